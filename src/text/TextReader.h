@@ -1,0 +1,23 @@
+// How a file on disk or a clipboard text becomes a line list. The lines are what the
+// comparison sees, so the decoding and splitting rules here decide which lines are equal
+// and which numbers the views show.
+#pragma once
+
+#include "LxError.h"
+
+#include <QString>
+#include <QStringList>
+
+// Raised when a file cannot be read or decoded; message() is the text shown to the user.
+class ELxReadError : public ELxError
+{
+public:
+    using ELxError::ELxError;
+};
+
+// Replaces Lines with the lines of the file. Throws ELxReadError; on any failure Lines is
+// left exactly as it was.
+void LoadFromFile(QStringList &Lines, const QString &FileName);
+
+// Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
+void SetTextStr(QStringList &Lines, QStringView Text);
