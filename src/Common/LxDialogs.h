@@ -1,0 +1,36 @@
+// Every modal dialog and message box the program shows goes through this one interface, so
+// that tests can answer them from a script and no test ever blocks on a modal loop.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+class ILxDialogs
+{
+public:
+    enum class BoxIcon { Error, Warning, Information };
+
+    virtual ~ILxDialogs() = default;
+
+    // A box with one OK button.
+    virtual void messageBox(QWidget *parent, const QString &title, const QString &text,
+                            BoxIcon icon) = 0;
+    // Returns the chosen path, or an empty string when the user cancels.
+    virtual QString getOpenFileName(QWidget *parent, const QString &title,
+                                    const QString &initialDir, const QString &filter) = 0;
+    // initialPath is a folder or a proposed file path. The dialog asks before overwriting an
+    // existing file; declining counts as cancelling (empty result).
+    virtual QString getSaveFileName(QWidget *parent, const QString &title,
+                                    const QString &initialPath, const QString &filter) = 0;
+    // Return false when the user cancels; the value is changed only on true.
+    virtual bool getFont(QWidget *parent, QFont &font) = 0;
+    virtual bool getColor(QWidget *parent, QColor &color) = 0;
+};
+
+// The dialogs in use. Never null: the Qt implementation until a test installs its own.
+ILxDialogs &LxDialogs();
+// Installs dialogs (not owned); nullptr restores the Qt implementation.
+void SetLxDialogs(ILxDialogs *dialogs);
