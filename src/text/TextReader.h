@@ -21,3 +21,8 @@ void LoadFromFile(QStringList &Lines, const QString &FileName);
 
 // Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
 void SetTextStr(QStringList &Lines, QStringView Text);
+
+// Replaces Lines with the lines of a file's raw bytes, recognising the encoding from its
+// first bytes: LoadFromFile without the disk. Throws ELxReadError for invalid UTF-8 behind
+// a UTF-8 signature; then Lines is left as it was.
+void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes);

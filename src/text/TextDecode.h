@@ -1,0 +1,24 @@
+// Internal to src/text: turning the raw bytes of a file into one UTF-16 text. Kept apart
+// from the file access so the decoding can be tested and fuzzed without touching a disk.
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+enum class TTextEncoding { Utf8Signed, Utf16LE, Utf16BE, Unsigned };
+
+// Which signature the bytes begin with and how many bytes it takes. A signature counts
+// only when the bytes are at least as long as it.
+TTextEncoding DetectEncoding(QByteArrayView Bytes, qsizetype &SignatureLength);
+
+// The whole of Bytes (signature included) as text. A UTF-8 signature makes the decoding
+// strict: an invalid or cut-off sequence throws ELxReadError. Without a signature the
+// bytes are UTF-8 when they are valid UTF-8 and Windows-1252 otherwise, so that call never
+// fails. UTF-16 with an odd byte count ends in U+FFFD for the lone last byte.
+QString DecodeBytes(QByteArrayView Bytes);
+
+// Windows-1252 byte for byte: 0x80-0x9F through the code page's table (its five unassigned
+// bytes map to the C1 control of the same value, as Windows does), every other byte to the
+// code point of the same value. Out must have room for Bytes.size() characters; returns
+// the end of what was written.
+QChar *DecodeWindows1252(QByteArrayView Bytes, QChar *Out);

@@ -1,0 +1,142 @@
+// Whole-file reading. On Unix the type of the path is checked before it is opened, and it
+// is opened non-blocking, so a FIFO without a writer, a device such as /dev/zero or a
+// socket is refused at once instead of hanging the program or filling its memory.
+// Unix has no share mode that keeps writers out while we read: the file is simply opened
+// read-only.
+#include "TextFile.h"
+
+#include "TextReader.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QFileInfo>
+#endif
+
+void ThrowCannotOpen(const QString &FileName, const QString &Reason)
+{
+    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Reason));
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+QString NotRegularReason(mode_t Mode)
+{
+    if (S_ISDIR(Mode))
+        return QStringLiteral("It is a folder, not a regular file.");
+    if (S_ISFIFO(Mode))
+        return QStringLiteral("It is a pipe, not a regular file.");
+    if (S_ISSOCK(Mode))
+        return QStringLiteral("It is a socket, not a regular file.");
+    if (S_ISCHR(Mode) || S_ISBLK(Mode))
+        return QStringLiteral("It is a device, not a regular file.");
+    return QStringLiteral("It is not a regular file.");
+}
+
+class TFdGuard
+{
+public:
+    explicit TFdGuard(int Fd) : fFd(Fd) {}
+    ~TFdGuard() { ::close(fFd); }
+    TFdGuard(const TFdGuard &) = delete;
+    TFdGuard &operator=(const TFdGuard &) = delete;
+
+private:
+    int fFd;
+};
+
+// read() that retries when a signal interrupts it.
+ssize_t ReadSome(int Fd, char *Buffer, size_t Size)
+{
+    ssize_t n;
+    do
+        n = ::read(Fd, Buffer, Size);
+    while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// Reads until end of file, first into the room Bytes already has, then appending.
+// Returns false with errno set on a read error.
+bool ReadToEnd(int Fd, QByteArray &Bytes)
+{
+    qsizetype Got = 0;
+    while (Got < Bytes.size()) {
+        const ssize_t n = ReadSome(Fd, Bytes.data() + Got, size_t(Bytes.size() - Got));
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            Bytes.truncate(Got);
+            return true;
+        }
+        Got += n;
+    }
+    // Files under /proc report size 0, and a file may grow while we read: past the size
+    // that fstat gave, keep reading until read() reports the end.
+    char Chunk[16 * 1024];
+    for (;;) {
+        const ssize_t n = ReadSome(Fd, Chunk, sizeof Chunk);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        Bytes.append(Chunk, n);
+    }
+}
+
+} // namespace
+
+QByteArray ReadFileBytes(const QString &FileName)
+{
+    const QByteArray Native = QFile::encodeName(FileName);
+    // No file name holds a NUL; cutting the path there would read a different file.
+    if (Native.contains('\0'))
+        ThrowCannotOpen(FileName, qt_error_string(ENOENT));
+
+    struct stat St;
+    if (::stat(Native.constData(), &St) != 0)
+        ThrowCannotOpen(FileName, qt_error_string(errno));
+    if (!S_ISREG(St.st_mode))
+        ThrowCannotOpen(FileName, NotRegularReason(St.st_mode));
+
+    // O_NONBLOCK: should the path have become a FIFO since stat(), open() must not wait
+    // for a writer. It has no effect on reading a regular file.
+    const int Fd = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+        ThrowCannotOpen(FileName, qt_error_string(errno));
+    TFdGuard Guard(Fd);
+    if (::fstat(Fd, &St) != 0)
+        ThrowCannotOpen(FileName, qt_error_string(errno));
+    if (!S_ISREG(St.st_mode))
+        ThrowCannotOpen(FileName, NotRegularReason(St.st_mode));
+
+    // Sized once from fstat, so a file is read in one go into memory touched only once.
+    QByteArray Bytes(qsizetype(St.st_size), Qt::Uninitialized);
+    if (!ReadToEnd(Fd, Bytes))
+        ThrowCannotOpen(FileName, qt_error_string(errno));
+    return Bytes;
+}
+
+#else
+
+QByteArray ReadFileBytes(const QString &FileName)
+{
+    const QFileInfo Info(FileName);
+    if (Info.exists() && !Info.isFile())
+        ThrowCannotOpen(FileName, QStringLiteral("It is not a regular file."));
+    QFile File(FileName);
+    if (!File.open(QIODevice::ReadOnly))
+        ThrowCannotOpen(FileName, File.errorString());
+    QByteArray Bytes = File.readAll();
+    if (File.error() != QFileDevice::NoError)
+        ThrowCannotOpen(FileName, File.errorString());
+    return Bytes;
+}
+
+#endif

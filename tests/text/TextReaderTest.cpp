@@ -1,0 +1,288 @@
+// The reader from bytes on disk to lines: encodings, line breaks, and every way a read can
+// fail without touching the caller's list.
+#include "TextReader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray Bytes(const char *Data, qsizetype Size) { return QByteArray(Data, Size); }
+// String literals with embedded NULs keep their full length this way.
+template <std::size_t N> QByteArray B(const char (&Data)[N]) { return Bytes(Data, N - 1); }
+
+QByteArray Utf16(const QString &Text, bool BigEndian)
+{
+    QByteArray Out(BigEndian ? "\xFE\xFF" : "\xFF\xFE");
+    for (QChar C : Text) {
+        const char Hi = char(C.unicode() >> 8), Lo = char(C.unicode() & 0xFF);
+        Out.append(BigEndian ? Hi : Lo).append(BigEndian ? Lo : Hi);
+    }
+    return Out;
+}
+
+class TReaderFiles : public ::testing::Test
+{
+protected:
+    QString Write(const QByteArray &Data, const QString &Name = QStringLiteral("f.txt"))
+    {
+        const QString Path = fDir.filePath(Name);
+        QFile File(Path);
+        EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        File.write(Data);
+        return Path;
+    }
+    // Reads Path into a list that holds a sentinel line, expecting ELxReadError with
+    // Message and the sentinel untouched.
+    void ExpectReadError(const QString &Path, const QString &Message)
+    {
+        QStringList Lines{QStringLiteral("kept")};
+        try {
+            LoadFromFile(Lines, Path);
+            ADD_FAILURE() << "no error for " << Path.toStdString();
+        } catch (const ELxReadError &E) {
+            EXPECT_EQ(E.message(), Message);
+        }
+        EXPECT_EQ(Lines, QStringList{QStringLiteral("kept")});
+    }
+
+    QTemporaryDir fDir;
+};
+
+struct TReadCase
+{
+    const char *Name;
+    QByteArray Data;
+    QStringList Lines;
+};
+
+const QString csMixed = QStringLiteral("äx€ 😀\t ");
+
+std::vector<TReadCase> ReadCases()
+{
+    const QString Nbsp = QString(QChar(0xA0));
+    return {
+        {"ZeroBytes", {}, {}},
+        {"CrLfBoth", B("a\r\nb\r\n"), {"a", "b"}},
+        {"CrLfNoLastBreak", B("a\r\nb"), {"a", "b"}},
+        {"LfCrGivesEmptyLine", B("a\n\rb"), {"a", "", "b"}},
+        {"LoneCr", B("a\rb"), {"a", "b"}},
+        {"CrCrLf", B("a\r\r\nb"), {"a", "", "b"}},
+        {"LfLf", B("a\n\n"), {"a", ""}},
+        {"SingleBreak", B("\r\n"), {""}},
+        {"SingleCr", B("\r"), {""}},
+        {"NulEndsText", B("a\x00" "b"), {"a"}},
+        {"NulAfterBreak", B("a\r\n\x00" "b\r\n"), {"a"}},
+        {"LeadingNul", B("\x00" "abc"), {}},
+        {"TabsAndSpacesKept", B(" \ta \t\r\n"), {" \ta \t"}},
+        {"Utf8Signed", B("\xEF\xBB\xBF") + csMixed.toUtf8() + "\r\nb", {csMixed, "b"}},
+        {"Utf8Unsigned", csMixed.toUtf8() + "\nb", {csMixed, "b"}},
+        {"Utf16LE", Utf16(csMixed + "\r\nb\r\n", false), {csMixed, "b"}},
+        {"Utf16BE", Utf16(csMixed + "\r\nb\r\n", true), {csMixed, "b"}},
+        {"Utf16NulEndsText", Utf16("a\nb" + QString(QChar(0)) + "c", false), {"a", "b"}},
+        {"Utf16SignatureOnly", B("\xFF\xFE"), {}},
+        // A signature behind the signature is text, not a second signature.
+        {"Utf8SecondSignatureKept", B("\xEF\xBB\xBF\xEF\xBB\xBF" "a"),
+         {QString(QChar(0xFEFF)) + "a"}},
+        // Too short to be a signature, and not UTF-8: code page bytes.
+        {"ShortSignatureIsText", B("\xEF\xBB"), {QStringLiteral("ï»")}},
+        {"OneByteFF", B("\xFF"), {QStringLiteral("ÿ")}},
+        {"Cp1252Latin", B("caf\xE9\r\n\xA0\xFF"), {QStringLiteral("café"), Nbsp + "ÿ"}},
+        // A sequence cut off at the end is not valid UTF-8, so the whole file is 1252.
+        {"Cp1252CutOffUtf8", B("\xC3\xA4\xC3"), {QStringLiteral("Ã¤Ã")}},
+        {"Cp1252Unassigned", B("\x81\x8D\x8F\x90\x9D"),
+         {QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)}},
+        {"Cp1252Assigned", B("\x80\x82\x8A\x9F"), {QStringLiteral("€‚ŠŸ")}},
+        // UTF-16 with an odd byte count: the lone last byte shows as U+FFFD.
+        {"Utf16OddByteCount", B("\xFF\xFE" "a\x00\n\x00" "b"), {"a", QString(QChar(0xFFFD))}},
+        {"Utf16BEOddByteCount", B("\xFE\xFF\x00" "a\x00"), {"a" + QString(QChar(0xFFFD))}},
+    };
+}
+
+class TReadTable : public TReaderFiles, public ::testing::WithParamInterface<TReadCase>
+{
+};
+
+TEST_P(TReadTable, FileGivesLines)
+{
+    QStringList Lines{QStringLiteral("old")};
+    LoadFromFile(Lines, Write(GetParam().Data));
+    EXPECT_EQ(Lines, GetParam().Lines);
+}
+
+TEST_P(TReadTable, BytesGiveSameLinesAsFile)
+{
+    QStringList Lines;
+    LinesFromBytes(Lines, GetParam().Data);
+    EXPECT_EQ(Lines, GetParam().Lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TReadTable, ::testing::ValuesIn(ReadCases()),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST(SetTextStr, SplitsClipboardText)
+{
+    QStringList Lines{QStringLiteral("old")};
+    SetTextStr(Lines, u"x\r\ny\n\rz\r");
+    EXPECT_EQ(Lines, (QStringList{"x", "y", "", "z"}));
+    SetTextStr(Lines, QStringView(u"a\0b", 3));
+    EXPECT_EQ(Lines, QStringList{"a"});
+    SetTextStr(Lines, u"");
+    EXPECT_TRUE(Lines.isEmpty());
+}
+
+TEST(Cp1252Fallback, EveryHighByteMapsToOneCharacter)
+{
+    QByteArray All;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        All.append(char(b));
+    QStringList Lines;
+    LinesFromBytes(Lines, All);
+    ASSERT_EQ(Lines.size(), 1);
+    const QString &Line = Lines.front();
+    ASSERT_EQ(Line.size(), 128);
+    // The same bytes through Qt's own 1252 table where it assigns a character.
+    const char16_t csExpected[32] = {
+        0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
+        0x2039, 0x152,  0x8D,   0x17D,  0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(Line[i].unicode(), csExpected[i]) << "byte 0x" << std::hex << 0x80 + i;
+    for (int b = 0xA0; b <= 0xFF; ++b)
+        EXPECT_EQ(Line[b - 0x80].unicode(), b);
+}
+
+TEST(Cp1252Fallback, InvalidByteNearEndOfLongFileDecodesWholeFile)
+{
+    QByteArray Data;
+    for (int i = 0; i < 10000; ++i)
+        Data.append("line \xC3\xA4\r\n");
+    Data.append("\xE9");
+    QStringList Lines;
+    LinesFromBytes(Lines, Data);
+    ASSERT_EQ(Lines.size(), 10001);
+    EXPECT_EQ(Lines.front(), QStringLiteral("line Ã¤"));
+    EXPECT_EQ(Lines.back(), QStringLiteral("é"));
+}
+
+TEST_F(TReaderFiles, InvalidUtf8AfterSignatureFailsAndKeepsList)
+{
+    const QString csNoMapping = QStringLiteral(
+        "No mapping for the Unicode character exists in the target multi-byte code page");
+    for (const QByteArray &Data : {B("\xEF\xBB\xBF" "ab\xFF" "c"), B("\xEF\xBB\xBF" "a\xC3"),
+                                   B("\xEF\xBB\xBF\xC0\xAF"), B("\xEF\xBB\xBF\xED\xA0\x80")}) {
+        SCOPED_TRACE(Data.toHex().toStdString());
+        ExpectReadError(Write(Data), csNoMapping);
+    }
+}
+
+TEST_F(TReaderFiles, MissingFileNamesPathAndSystemReason)
+{
+    const QString Path = fDir.filePath(QStringLiteral("no such.txt"));
+    ExpectReadError(Path, "Cannot open file \"" + Path + "\". No such file or directory");
+}
+
+TEST_F(TReaderFiles, PathWithNulIsMissingNotTruncated)
+{
+    const QString Path = Write("abc");
+    const QString Bad = Path + QChar(0) + QStringLiteral("x");
+    ExpectReadError(Bad, "Cannot open file \"" + Bad + "\". No such file or directory");
+}
+
+TEST_F(TReaderFiles, UnreadableFileNamesSystemReason)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file";
+    const QString Path = Write("secret");
+    ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0), 0);
+    ExpectReadError(Path, "Cannot open file \"" + Path + "\". Permission denied");
+}
+
+TEST_F(TReaderFiles, NonRegularFilesAreRefusedWithoutReading)
+{
+    // A FIFO without a writer would block an ordinary open(); /dev/zero never ends.
+    const QString Fifo = fDir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
+    ExpectReadError(Fifo, "Cannot open file \"" + Fifo + "\". It is a pipe, not a regular file.");
+
+    ExpectReadError(fDir.path(),
+                    "Cannot open file \"" + fDir.path() + "\". It is a folder, not a regular file.");
+    ExpectReadError(QStringLiteral("/dev/zero"),
+                    "Cannot open file \"/dev/zero\". It is a device, not a regular file.");
+
+    const QString Sock = fDir.filePath(QStringLiteral("sock"));
+    const int Fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(Fd, 0);
+    sockaddr_un Addr{};
+    Addr.sun_family = AF_UNIX;
+    const QByteArray SockName = QFile::encodeName(Sock);
+    ASSERT_LT(size_t(SockName.size()), sizeof Addr.sun_path);
+    qstrcpy(Addr.sun_path, SockName.constData());
+    ASSERT_EQ(::bind(Fd, reinterpret_cast<sockaddr *>(&Addr), sizeof Addr), 0);
+    ExpectReadError(Sock, "Cannot open file \"" + Sock + "\". It is a socket, not a regular file.");
+    ::close(Fd);
+}
+
+TEST_F(TReaderFiles, SymlinkToRegularFileIsRead)
+{
+    const QString Target = Write("a\nb");
+    const QString Link = fDir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(Target, Link));
+    QStringList Lines;
+    LoadFromFile(Lines, Link);
+    EXPECT_EQ(Lines, (QStringList{"a", "b"}));
+}
+
+// The size of this process's address space, from /proc.
+rlim_t AddressSpaceBytes()
+{
+    QFile Status(QStringLiteral("/proc/self/statm"));
+    if (!Status.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(Status.readAll().split(' ').value(0).toULongLong()) * rlim_t(::getpagesize());
+}
+
+// Reads Path with only Headroom bytes of address space to spare and exits with 0 when the
+// read fails with Expected and leaves the list as it was.
+[[noreturn]] void LoadWithLittleMemory(const QString &Path, rlim_t Headroom,
+                                       const QString &Expected)
+{
+    rlimit Limit{};
+    ::getrlimit(RLIMIT_AS, &Limit);
+    Limit.rlim_cur = AddressSpaceBytes() + Headroom;
+    ::setrlimit(RLIMIT_AS, &Limit);
+    QStringList Lines{QStringLiteral("kept")};
+    try {
+        LoadFromFile(Lines, Path);
+    } catch (const ELxReadError &E) {
+        ::_exit(E.message() == Expected && Lines == QStringList{QStringLiteral("kept")} ? 0 : 2);
+    }
+    ::_exit(1);
+}
+
+// Running out of memory while reading a big file is a read error, not a crash. The limit
+// is set in a child process so the other tests keep their memory. Headrooms chosen so the
+// raw bytes, then the decoded text, are the allocation that fails.
+TEST_F(TReaderFiles, OutOfMemoryIsReadError)
+{
+    constexpr rlim_t csMB = 1024 * 1024;
+    QByteArray Line(63, 'x');
+    Line.append('\n');
+    const QString Path = Write(Line.repeated(1024 * 1024)); // 64 MB
+    const QString Expected =
+        "Cannot open file \"" + Path + "\". Not enough memory to read the file.";
+    for (rlim_t Headroom : {32 * csMB, 96 * csMB}) {
+        SCOPED_TRACE(Headroom / csMB);
+        EXPECT_EXIT(LoadWithLittleMemory(Path, Headroom, Expected), ::testing::ExitedWithCode(0),
+                    "");
+    }
+}
+
+} // namespace
