@@ -1,12 +1,19 @@
-#include <QApplication>
-#include <QMainWindow>
+// Dravlin's entry point: the comparison window is the main window; the program ends when
+// it closes. No command-line arguments are read.
+#include "AppErrors.h"
+#include "LxSharedImages.h"
+#include "ZurediViveForm.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("Dravlin");
-    window.resize(752, 480);
-    window.show();
-    return app.exec();
+    TLxApplication app(argc, argv);
+    QApplication::setApplicationName("Dravlin");
+    int result = 0;
+    RunGuarded([&] {
+        TLxZurediViveForm form;
+        dmLxSharedImages();
+        form.show();
+        result = app.exec();
+    });
+    return result;
 }

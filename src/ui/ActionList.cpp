@@ -1,0 +1,112 @@
+#include "ActionList.h"
+
+#include "AppErrors.h"
+#include "LxSharedImages.h"
+
+#include <QWidget>
+
+TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
+{
+    const char *file = "File", *options = "Options", *actions = "Actions";
+    actOpen1 = Make("actOpen1", "Open F&ile...", "Open File 1", Qt::CTRL | Qt::Key_1, -1, file);
+    actOpen2 = Make("actOpen2", "Open Fi&le...", "Open File 2", Qt::CTRL | Qt::Key_2, -1, file);
+    actSaveMerged = Make("actSaveMerged", "&Save Merged File...", "Save Merged File",
+                         Qt::CTRL | Qt::Key_S, 6, file);
+    actClose = Make("actClose", "E&xit", "Exit", Qt::CTRL | Qt::Key_F4, 0, file);
+    actPaste1 = Make("actPaste1", QString(), "Paste", {}, -1, file);
+    actPaste2 = Make("actPaste2", QString(), "Paste", {}, -1, file);
+
+    actIgnoreBlanks = Make("actIgnoreBlanks", "Ignore &Blank Space", "Ignore Blank Space",
+                           Qt::CTRL | Qt::Key_B, -1, options, true);
+    actIgnoreCase = Make("actIgnoreCase", "&Ignore Case", "Ignore Case", Qt::CTRL | Qt::Key_I,
+                         -1, options, true);
+    actShowDiffOnly = Make("actShowDiffOnly", "Only &Difference", "Only Difference",
+                           Qt::CTRL | Qt::Key_D, -1, options, true);
+    actSplitHorizontally = Make("actSplitHorizontally", "&Horizontal Split", "Horizontal Split",
+                                Qt::CTRL | Qt::Key_H, 30, options, true);
+    actAddColor = Make("actAddColor", "&Added Line", "Set Color of Added Line", {}, -1, options);
+    actModColor = Make("actModColor", "&Modified Line", "Set Color of Modified Line", {}, -1,
+                       options);
+    actDelColor = Make("actDelColor", "Deleted Line", "Set Color of Deleted Line", {}, -1,
+                       options);
+    actFont = Make("actFont", "&Font...", "Set Font", Qt::CTRL | Qt::Key_F, 29, options);
+
+    actCompare = Make("actCompare", "Source Code &Compare", "Source Code Compare", Qt::Key_F9,
+                      39, actions);
+    actCompareEx = Make("actCompareEx", "&Refresh and Re-compare", "Refresh and Re-compare",
+                        Qt::CTRL | Qt::Key_F9, 51, actions);
+    actCancel = Make("actCancel", "Abort Compariso&n", "Abort Comparison", Qt::CTRL | Qt::Key_F2,
+                     50, actions);
+    actCancel->setEnabled(false);
+    actNextDiff = Make("actNextDiff", "&Next Difference", "Next Difference",
+                       Qt::CTRL | Qt::Key_Down, 45, actions);
+    actPrioDiff = Make("actPrioDiff", "&Previous Difference", "Previous Difference",
+                       Qt::CTRL | Qt::Key_Up, 44, actions);
+    actGoto = Make("actGoto", "Return &to Source Code Editor", "Return to Source Code Editor",
+                   Qt::CTRL | Qt::Key_J, 34, actions);
+    actMergeFromFile1 = Make("actMergeFromFile1", "Top/&Left File is Primary",
+                             "Merge primarily for top/left file", {}, -1, actions);
+    actMergeFromFile2 = Make("actMergeFromFile2", "Bottom/&Right File is Primary",
+                             "Merge primarily for bottom/right file", {}, -1, actions);
+    actMergeFromNeither = Make("actMergeFromNeither", "Inte&rsection of the Two Files",
+                               "Intersection of the Two Files", {}, -1, actions);
+    actMergeFocusedText = Make("actMergeFocusedText", "&Merge Current Text", "Merge Current Text",
+                               Qt::CTRL | Qt::Key_M, 46, actions);
+    actEditFocusedText = Make("actEditFocusedText", "&Edit Current Text", "Edit Current Text",
+                              Qt::CTRL | Qt::Key_E, 12, actions);
+}
+
+QAction *TActionList::Make(const char *name, const QString &caption, const QString &hint,
+                           const QKeySequence &shortcut, int imageIndex, const char *category,
+                           bool checkable)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setCheckable(checkable);
+    action->setProperty("category", QString::fromLatin1(category));
+    if (imageIndex >= 0)
+        action->setIcon(dmLxSharedImages().Images(imageIndex));
+    fImageIndex[action] = imageIndex;
+    fOwner->addAction(action);
+    connect(action, &QAction::triggered, this, [this, action] {
+        // Qt has already flipped a check mark; the rules decide whether the handler runs.
+        if (OnUpdate)
+            OnUpdate();
+        if (!action->isEnabled())
+            return;
+        ++fDepth;
+        RunGuarded([&] {
+            if (auto it = fHandlers.find(action); it != fHandlers.end() && it->second)
+                it->second();
+        });
+        --fDepth;
+    });
+    fAll.push_back(action);
+    return action;
+}
+
+int TActionList::ImageIndex(const QAction *action) const
+{
+    auto it = fImageIndex.find(action);
+    return it == fImageIndex.end() ? -1 : it->second;
+}
+
+void TActionList::SetHandler(QAction *action, std::function<void()> handler)
+{
+    fHandlers[action] = std::move(handler);
+}
+
+bool TActionList::Execute(QAction *action)
+{
+    if (OnUpdate)
+        OnUpdate();
+    if (!action->isEnabled())
+        return false;
+    // trigger() flips a check mark as a menu choice would, then runs the handler.
+    action->trigger();
+    return true;
+}

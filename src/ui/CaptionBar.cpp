@@ -1,0 +1,75 @@
+#include "CaptionBar.h"
+
+#include "LxSharedImages.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+TCaptionBar::TCaptionBar(int side, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(side == 1 ? "pnlCaptionLeft" : "pnlCaptionRight");
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setFixedHeight(22);
+    const QString n = QString::number(side);
+
+    btnHistory = new QToolButton(this);
+    btnHistory->setObjectName("btnHistory" + n);
+    btnHistory->setToolTip("Opened File History");
+    btnHistory->setIcon(TdmLxSharedImages::HistoryGlyph());
+    btnHistory->setIconSize(QSize(8, 8));
+    btnHistory->setFixedSize(16, 20);
+
+    btnFileKind = new QPushButton("File:", this);
+    btnFileKind->setObjectName("btnFileKind" + n);
+    btnFileKind->setToolTip(QString("Set File %1 Content").arg(side));
+    btnFileKind->setFixedSize(44, 20);
+    btnFileKind->setFocusPolicy(Qt::NoFocus);
+
+    btnOpenFile = new QToolButton(this);
+    btnOpenFile->setObjectName("btnOpenFile" + n);
+    btnOpenFile->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnOpenFile->setFixedSize(20, 20);
+    QFont bold("Arial");
+    bold.setPixelSize(12);
+    bold.setBold(true);
+    btnOpenFile->setFont(bold);
+
+    btnPaste = new QToolButton(this);
+    btnPaste->setObjectName("btnPaste" + n);
+    btnPaste->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    btnPaste->setFixedSize(20, 20);
+
+    for (QWidget *w : {static_cast<QWidget *>(btnHistory), static_cast<QWidget *>(btnOpenFile),
+                       static_cast<QWidget *>(btnPaste)})
+        w->setFocusPolicy(Qt::NoFocus);
+    PackButtons();
+}
+
+void TCaptionBar::SetCaption(const QString &caption)
+{
+    fCaption = caption;
+    update();
+}
+
+void TCaptionBar::PackButtons()
+{
+    const int w = width();
+    btnHistory->move(w - btnHistory->width() - 1, 1);
+    btnFileKind->move(btnHistory->x() - btnFileKind->width(), 1);
+    btnOpenFile->move(btnFileKind->x() - btnOpenFile->width(), 1);
+    btnPaste->move(btnOpenFile->x() - btnPaste->width(), 1);
+}
+
+void TCaptionBar::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter p(this);
+    p.drawText(contentsRect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, fCaption);
+}
+
+void TCaptionBar::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    PackButtons();
+}

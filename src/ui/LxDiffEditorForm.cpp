@@ -1,0 +1,90 @@
+#include "LxDiffEditorForm.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+TLxDiffEditorForm::TLxDiffEditorForm(QWidget *owner) : QDialog(owner)
+{
+    setObjectName("TLxDiffEditorForm");
+    setWindowTitle("Combine Text");
+    setSizeGripEnabled(true);
+    QFont font("Tahoma");
+    font.setPixelSize(11);
+    setFont(font);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(33);
+    bSave = new QPushButton("&Save", Panel1);
+    bSave->setObjectName("bSave");
+    bSave->setGeometry(8, 6, 75, 21);
+    bCancel = new QPushButton("&Cancel", Panel1);
+    bCancel->setObjectName("bCancel");
+    bCancel->setGeometry(90, 6, 75, 21);
+    Label1 = new QLabel(
+        "Hint: Ctrl+Enter Save, Esc Cancel. Auto cut lines that exceed original line count.",
+        Panel1);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(176, 11, 385, 13);
+
+    Memo = new QPlainTextEdit(this);
+    Memo->setObjectName("Memo");
+    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addWidget(Memo);
+    resize(662, 163);
+
+    // Enter belongs to the editor; the buttons must not turn it into OK.
+    bSave->setAutoDefault(false);
+    bCancel->setAutoDefault(false);
+    connect(bSave, &QPushButton::clicked, this, &QDialog::accept);
+    connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *actSave = new QAction(this);
+    actSave->setObjectName("actSave");
+    actSave->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Return),
+                           QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    actSave->setShortcutContext(Qt::WindowShortcut);
+    connect(actSave, &QAction::triggered, this, &QDialog::accept);
+    addAction(actSave);
+    auto *actCancel = new QAction(this);
+    actCancel->setObjectName("actCancel");
+    actCancel->setShortcut(Qt::Key_Escape);
+    connect(actCancel, &QAction::triggered, this, &QDialog::reject);
+    addAction(actCancel);
+}
+
+void TLxDiffEditorForm::SetLines(const QStringList &Lines)
+{
+    Memo->setUpdatesEnabled(false);
+    Memo->setPlainText(Lines.join(QLatin1Char('\n')));
+    Memo->setUpdatesEnabled(true);
+    Memo->moveCursor(QTextCursor::Start);
+    Memo->document()->setModified(false);
+}
+
+QStringList TLxDiffEditorForm::EditedLines() const
+{
+    const QString text = Memo->toPlainText();
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool TLxDiffEditorForm::Modified() const
+{
+    return Memo->document()->isModified();
+}

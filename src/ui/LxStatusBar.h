@@ -1,0 +1,31 @@
+// The status bar: three legend panels ("+", "!", "-", 18 wide, filled with the line
+// colours by the owner) and the status text panel, which stretches to the right end.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+
+class TLxStatusBar : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int LegendWidth = 18;
+
+    explicit TLxStatusBar(QWidget *parent = nullptr);
+
+    QString PanelText(int index) const;
+    void SetStatusText(const QString &text);
+
+    // Colour of legend panel k (0..2); asked at every paint.
+    std::function<QColor(int)> LegendColor;
+    // Release of a mouse button at (X, Y) in the bar's coordinates.
+    std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QString fStatusText;
+};

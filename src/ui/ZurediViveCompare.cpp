@@ -1,0 +1,233 @@
+// The compare command and what shows its result: the two views' rows, the status text,
+// the overview strip and the coupling that keeps the views in step.
+#include "ZurediViveForm.h"
+
+#include "ActionList.h"
+#include "Diff.h"
+#include "DiffControl.h"
+#include "DisplayDiffs.h"
+#include "HashLine.h"
+#include "LxStatusBar.h"
+#include "Overview.h"
+#include "PaintBox.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+// Restores the cursor and the abort command however the run ends.
+class TComparisonRun
+{
+public:
+    TComparisonRun(bool &comparing, QAction *cancel) : fComparing(comparing), fCancel(cancel)
+    {
+        fComparing = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        fCancel->setEnabled(true);
+    }
+    ~TComparisonRun()
+    {
+        fComparing = false;
+        QApplication::restoreOverrideCursor();
+        fCancel->setEnabled(false);
+    }
+
+private:
+    bool &fComparing;
+    QAction *fCancel;
+};
+
+std::vector<uint32_t> Fingerprints(const QStringList &Lines, bool IgnoreCase, bool IgnoreBlanks)
+{
+    std::vector<uint32_t> result;
+    result.reserve(Lines.size());
+    for (const QString &line : Lines)
+        result.push_back(HashLine(line, IgnoreCase, IgnoreBlanks));
+    return result;
+}
+
+qint64 NowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void TLxZurediViveForm::PumpEvents()
+{
+    // The engine calls this on every search iteration; the event loop runs only every few
+    // milliseconds, which keeps abort and progress prompt without slowing the search.
+    const qint64 now = NowMs();
+    if (now - fLastPump < 10)
+        return;
+    fLastPump = now;
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void TLxZurediViveForm::actCompareExecute()
+{
+    if (fComparing)
+        return;
+    SetFilesCompared(false);
+    if (Lines1.isEmpty() || Lines2.isEmpty())
+        return;
+    const bool ignoreCase = Actions->actIgnoreCase->isChecked();
+    const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
+    const QString optionText = CompareOptionText(ignoreCase, ignoreBlanks);
+    const std::vector<uint32_t> arr1 = Fingerprints(Lines1, ignoreCase, ignoreBlanks);
+    const std::vector<uint32_t> arr2 = Fingerprints(Lines2, ignoreCase, ignoreBlanks);
+    bool completed = false;
+    {
+        TComparisonRun run(fComparing, Actions->actCancel);
+        fLastPump = NowMs();
+        completed = Diff->Execute(arr1.data(), arr2.data(), int(arr1.size()), int(arr2.size()));
+        if (completed && !fCloseRequested) {
+            SetFilesCompared(true);
+            DisplayDiffs();
+        }
+    }
+    if (completed && !fCloseRequested)
+        StatusBar1->SetStatusText(ChangesText(Diff->ChangeCount(), optionText));
+    if (fCloseRequested)
+        close();
+}
+
+void TLxZurediViveForm::actCompareExExecute()
+{
+    DoOpenFile(1);
+    DoOpenFile(2);
+    Actions->Execute(Actions->actCompare);
+}
+
+void TLxZurediViveForm::DisplayDiffs()
+{
+    for (TDiffControl *view : {DiffControl1, DiffControl2})
+        view->KillFocus();
+    DiffControl1->SetMaxLineNum(int(Lines1.size()));
+    DiffControl2->SetMaxLineNum(int(Lines2.size()));
+    struct TFinish
+    {
+        TLxZurediViveForm *f;
+        ~TFinish()
+        {
+            f->DiffControl1->SetTopVisibleLine(0);
+            f->DiffControl2->SetTopVisibleLine(0);
+            f->UpdateFileBmp();
+            f->pbPos->update();
+        }
+    } finish{this};
+    ::DisplayDiffs(*Diff, Lines1, Lines2, Actions->actShowDiffOnly->isChecked(),
+                   DiffControl1->Lines(), DiffControl2->Lines());
+}
+
+void TLxZurediViveForm::SetFilesCompared(bool Value)
+{
+    FFilesCompared = Value;
+    if (Value) {
+        SetScrollCoupling(true, false);
+        pnlDisplay->show();
+        return;
+    }
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge}) {
+        view->SetUseFocusRect(false);
+        view->KillFocus();
+    }
+    SetScrollCoupling(false, false);
+    StatusBar1->SetStatusText(QString());
+    pnlDisplay->hide();
+    pnlMerge->hide();
+}
+
+void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)
+{
+    const TNotifyEvent sync = [this](TDiffControl *sender) { SyncScroll(sender); };
+    DiffControl1->OnScroll = Side ? sync : TNotifyEvent();
+    DiffControl2->OnScroll = Side ? sync : TNotifyEvent();
+    DiffControlMerge->OnScroll = Merge ? sync : TNotifyEvent();
+}
+
+void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
+{
+    SetScrollCoupling(false, false);
+    auto follow = [](TDiffControl *follower, const TDiffControl *leader) {
+        follower->SetTopVisibleLine(leader->TopVisibleLine());
+        follower->SetHorzScroll(leader->HorzScroll());
+    };
+    const bool merging = IsMerging();
+    if (Sender == DiffControl1) {
+        follow(DiffControl2, DiffControl1);
+        if (merging)
+            follow(DiffControlMerge, DiffControl1);
+    } else if (Sender == DiffControl2) {
+        follow(DiffControl1, DiffControl2);
+        if (merging)
+            follow(DiffControlMerge, DiffControl1);
+    } else if (Sender == DiffControlMerge) {
+        follow(DiffControl1, DiffControlMerge);
+        follow(DiffControl2, DiffControlMerge);
+    }
+    SetScrollCoupling(true, merging);
+    pbPos->repaint();
+}
+
+void TLxZurediViveForm::UpdateFileBmp()
+{
+    const TDiffLines &rows = DiffControl1->Lines();
+    if (rows.IsEmpty() || DiffControl2->Lines().IsEmpty())
+        return;
+    const int height = ScreenHeight();
+    FileBmp = QImage(std::max(1, pbFile->width()), height, QImage::Format_RGB32);
+    FileBmp.fill(Qt::white);
+    QPainter p(&FileBmp);
+    for (const TStripBar &bar : StripBars(rows, height))
+        p.fillRect(QRect(0, bar.Top, FileBmp.width(), bar.Bottom - bar.Top),
+                   DiffControl1->GetColor(bar.ColorIndex));
+    p.end();
+    pbFile->update();
+}
+
+void TLxZurediViveForm::pbFilePaint(QPainter &p)
+{
+    if (!FileBmp.isNull())
+        p.drawImage(pbFile->rect(), FileBmp);
+}
+
+void TLxZurediViveForm::pbPosPaint(QPainter &p)
+{
+    const TDiffLines &rows = DiffControl1->Lines();
+    if (rows.IsEmpty())
+        return;
+    p.fillRect(pbPos->rect(), pbPos->palette().color(QPalette::Base));
+    const int y = MarkerY(DiffControl1->TopVisibleLine(), DiffControl1->VisibleLines(),
+                          rows.Count(), pbPos->height());
+    p.setPen(QPen(Qt::black, 2));
+    p.drawLine(0, y, pbPos->width(), y);
+}
+
+void TLxZurediViveForm::pbFileMouseDown(Qt::MouseButton Button, int Y)
+{
+    if (Button != Qt::LeftButton)
+        return;
+    const int row = StripClickRow(DiffControl1->Lines().Count(), Y, pbFile->height());
+    const int lineHeight = std::max(1, DiffControl1->LineHeight());
+    DiffControl1->SetTopVisibleLine(row - (DiffControl1->viewport()->height() / lineHeight) / 2);
+    SyncScroll(DiffControl1);
+}
+
+void TLxZurediViveForm::GotoDiff(bool Next)
+{
+    QWidget *active = ActiveControl();
+    TDiffControl *view = DiffControl1;
+    for (TDiffControl *candidate : {DiffControl1, DiffControl2, DiffControlMerge})
+        if (active == candidate)
+            view = candidate;
+    if (Next)
+        view->GotoNextDiff();
+    else
+        view->GotoPrioDiff();
+}

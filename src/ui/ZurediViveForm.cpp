@@ -1,0 +1,341 @@
+// Creation of the comparison window: its regions, views, menus, tool bar and commands,
+// and what happens when it closes.
+#include "ZurediViveForm.h"
+
+#include "ActionList.h"
+#include "AppErrors.h"
+#include "CaptionBar.h"
+#include "Diff.h"
+#include "DiffControl.h"
+#include "LxSharedImages.h"
+#include "LxStatusBar.h"
+#include "LxToolIniFile.h"
+#include "PaintBox.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QString TLxZurediViveForm::FileFilter = QStringLiteral(
+    "Any File(*.*) (*);;Pascal(*.pas;*.dpr;*.dfm;*.xfm) (*.pas *.dpr *.dfm *.xfm);;"
+    "C++(*.c;*.cpp;*.h;*.hpp) (*.c *.cpp *.h *.hpp);;c#(*.cs) (*.cs);;Python(*.py) (*.py);;"
+    "HTML(*.html;*.htm) (*.html *.htm);;CSS(*.css) (*.css);;JavaScript(*.js) (*.js);;"
+    "Text(*.txt) (*.txt)");
+
+TLxZurediViveForm::TLxZurediViveForm(std::unique_ptr<TLxToolIniFile> Store, QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName("TLxZurediViveForm");
+    setWindowTitle("Dravlin");
+    setWindowIcon(TdmLxSharedImages::AppIcon());
+    ExecDialog = [](QDialog &d) { return d.exec(); };
+    ScreenHeight = [] {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().height() : 1080;
+    };
+    ClipboardText = [] { return QGuiApplication::clipboard()->text(); };
+
+    IniFile1 = Store ? std::move(Store) : TLxToolIniFile::OpenUserStore();
+    Diff = std::make_unique<TDiff>();
+    Diff->setOnProgress([this](TDiff &, int percent) {
+        StatusBar1->SetStatusText(ApproxText(percent));
+        StatusBar1->repaint();
+    });
+    Diff->setPumpHook([this] { PumpEvents(); });
+
+    Actions = new TActionList(this);
+    CreateRegions();
+    CreateViews();
+    CreateMenus();
+    CreateToolBar();
+    BindCommands();
+
+    // The clipboard is asked once here and then followed through its signal, so the
+    // idle rules never wait on another program.
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    ClipboardHasText = !clipboard->text().isEmpty();
+    connect(clipboard, &QClipboard::dataChanged, this,
+            [this, clipboard] { ClipboardHasText = !clipboard->text().isEmpty(); });
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { ActionListUpdate(); });
+
+    resize(752, 480 + menuBar()->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    pnlCaptionLeft->PackButtons();
+    pnlCaptionRight->PackButtons();
+    LoadOptions();
+}
+
+TLxZurediViveForm::~TLxZurediViveForm()
+{
+    // The views go with their panes; the engine and the store are released in this order
+    // after them, the store last.
+    Diff.reset();
+    IniFile1.reset();
+}
+
+void TLxZurediViveForm::CreateRegions()
+{
+    // The status bar runs under everything, the overview strip included.
+    auto *wrapper = new QWidget(this);
+    auto *column = new QVBoxLayout(wrapper);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto *central = new QWidget(wrapper);
+    auto *outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    column->addWidget(central, 1);
+    StatusBar1 = new TLxStatusBar(wrapper);
+    StatusBar1->LegendColor = [this](int k) { return DiffControl1->GetColor(k + 1); };
+    StatusBar1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { StatusBar1MouseUp(b, x, y); };
+    column->addWidget(StatusBar1);
+    setCentralWidget(wrapper);
+
+    Panel1 = new QSplitter(Qt::Vertical, central);
+    Panel1->setObjectName("Panel1");
+    Panel1->setHandleWidth(3);
+    Panel1->setChildrenCollapsible(false);
+    outer->addWidget(Panel1, 1);
+
+    pnlDisplay = new QFrame(central);
+    pnlDisplay->setObjectName("pnlDisplay");
+    static_cast<QFrame *>(pnlDisplay)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    pnlDisplay->setFixedWidth(19);
+    auto *strip = new QHBoxLayout(pnlDisplay);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->setSpacing(0);
+    pbPos = new TPaintBox(pnlDisplay);
+    pbPos->setObjectName("pbPos");
+    pbPos->setFixedWidth(6);
+    pbFile = new TPaintBox(pnlDisplay);
+    pbFile->setObjectName("pbFile");
+    strip->addWidget(pbPos);
+    strip->addWidget(pbFile, 1);
+    pbPos->OnPaint = [this](QPainter &p) { pbPosPaint(p); };
+    pbFile->OnPaint = [this](QPainter &p) { pbFilePaint(p); };
+    pbFile->OnMouseDown = [this](Qt::MouseButton b, int, int y) { pbFileMouseDown(b, y); };
+    outer->addWidget(pnlDisplay);
+    pnlDisplay->hide();
+
+    pnlMain = new QWidget(Panel1);
+    pnlMain->setObjectName("pnlMain");
+    auto *mainLayout = new QVBoxLayout(pnlMain);
+    mainLayout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Horizontal, pnlMain);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setHandleWidth(3);
+    Splitter1->setChildrenCollapsible(false);
+    mainLayout->addWidget(Splitter1);
+    pnlMain->installEventFilter(this);
+
+    pnlMerge = new QWidget(Panel1);
+    pnlMerge->setObjectName("pnlMerge");
+    Panel1->addWidget(pnlMain);
+    Panel1->addWidget(pnlMerge);
+    Panel1->setStretchFactor(0, 1);
+    Panel1->setStretchFactor(1, 0);
+    Panel1->handle(1)->setObjectName("Splitter2");
+    pnlMerge->hide();
+
+    for (int side = 1; side <= 2; ++side) {
+        auto *pane = new QWidget(Splitter1);
+        pane->setObjectName(side == 1 ? "pnlLeft" : "pnlRight");
+        auto *layout = new QVBoxLayout(pane);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto *caption = new TCaptionBar(side, pane);
+        layout->addWidget(caption);
+        Splitter1->addWidget(pane);
+        (side == 1 ? pnlLeft : pnlRight) = pane;
+        (side == 1 ? pnlCaptionLeft : pnlCaptionRight) = caption;
+    }
+
+}
+
+void TLxZurediViveForm::CreateViews()
+{
+    auto makeView = [this](QWidget *pane, const char *name) {
+        auto *view = new TDiffControl(pane);
+        view->setObjectName(name);
+        pane->layout()->addWidget(view);
+        view->OnMouseDown = [this](TDiffControl *s, Qt::MouseButton b, Qt::KeyboardModifiers,
+                                   int x, int y) { DiffCtrlMouseDown(s, b, x, y); };
+        view->OnDblClick = [this](TDiffControl *s) { DiffCtrlDblClick(s); };
+        return view;
+    };
+    DiffControl1 = makeView(pnlLeft, "DiffControl1");
+    DiffControl2 = makeView(pnlRight, "DiffControl2");
+    for (TDiffControl *view : {DiffControl1, DiffControl2})
+        view->OnDropFiles = [this](TDiffControl *s, const QStringList &files, bool &handled) {
+            FileDrop(s, files, handled);
+        };
+    auto *mergeLayout = new QVBoxLayout(pnlMerge);
+    mergeLayout->setContentsMargins(0, 0, 0, 0);
+    DiffControlMerge = makeView(pnlMerge, "DiffControlMerge");
+    DiffControlMerge->SetColor(QColor(217, 217, 217));
+    FileBmp = QImage();
+}
+
+void TLxZurediViveForm::CreateMenus()
+{
+    TActionList &a = *Actions;
+    QMenu *file = menuBar()->addMenu("&File");
+    file->addActions({a.actOpen1, a.actOpen2});
+    file->addSeparator();
+    file->addAction(a.actSaveMerged);
+    file->addSeparator();
+    file->addAction(a.actClose);
+
+    QMenu *options = menuBar()->addMenu("&Options");
+    options->addActions({a.actIgnoreBlanks, a.actIgnoreCase, a.actShowDiffOnly});
+    options->addSeparator();
+    options->addAction(a.actSplitHorizontally);
+    options->addSeparator();
+    QMenu *colors = options->addMenu("Highlight &Color");
+    colors->addActions({a.actAddColor, a.actModColor, a.actDelColor});
+    options->addSeparator();
+    options->addAction(a.actFont);
+
+    QMenu *operation = menuBar()->addMenu("O&peration");
+    // The menu names the compare command shorter than its caption.
+    auto *mnuCompare = new QAction("&Compare\tF9", this);
+    mnuCompare->setObjectName("mnuCompare");
+    mnuCompare->setIcon(a.actCompare->icon());
+    connect(mnuCompare, &QAction::triggered, this, [this] { Actions->Execute(Actions->actCompare); });
+    connect(a.actCompare, &QAction::changed, mnuCompare,
+            [this, mnuCompare] { mnuCompare->setEnabled(Actions->actCompare->isEnabled()); });
+    operation->addAction(mnuCompare);
+    operation->addActions({a.actCompareEx, a.actCancel});
+    operation->addSeparator();
+    operation->addActions({a.actNextDiff, a.actPrioDiff, a.actGoto});
+    operation->addSeparator();
+    mnuMergeOptions = operation->addMenu(dmLxSharedImages().Images(47), "&Merge File");
+    mnuMergeOptions->setObjectName("mnuMergeOptions");
+    mnuMergeOptions->addActions({a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither});
+    mnuMergeOptions->menuAction()->setEnabled(false);
+    operation->addActions({a.actMergeFocusedText, a.actEditFocusedText});
+
+    pmHistory1 = new QMenu(this);
+    pmHistory1->setObjectName("pmHistory1");
+    pmHistory2 = new QMenu(this);
+    pmHistory2->setObjectName("pmHistory2");
+    connect(pmHistory1, &QMenu::aboutToShow, this, [this] { UpdateHistoryMenu(1); });
+    connect(pmHistory2, &QMenu::aboutToShow, this, [this] { UpdateHistoryMenu(2); });
+}
+
+void TLxZurediViveForm::CreateToolBar()
+{
+    TActionList &a = *Actions;
+    ToolBar = addToolBar("ToolBar");
+    ToolBar->setObjectName("ToolBar");
+    ToolBar->setMovable(false);
+    ToolBar->setIconSize(QSize(16, 16));
+    ToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar->addAction(a.actSaveMerged);
+    ToolBar->addSeparator();
+    ToolBar->addActions({a.actCompare, a.actCompareEx, a.actCancel});
+    ToolBar->addSeparator();
+    ToolBar->addActions({a.actNextDiff, a.actPrioDiff});
+    ToolBar->addSeparator();
+    tbMerge = new QToolButton(ToolBar);
+    tbMerge->setObjectName("tbMerge");
+    tbMerge->setIcon(dmLxSharedImages().Images(47));
+    tbMerge->setToolTip("Merge File");
+    tbMerge->setMenu(mnuMergeOptions);
+    tbMerge->setPopupMode(QToolButton::MenuButtonPopup);
+    tbMerge->setEnabled(false);
+    connect(tbMerge, &QToolButton::clicked, tbMerge, &QToolButton::showMenu); // tbMergeClick
+    ToolBar->addWidget(tbMerge);
+    ToolBar->addActions({a.actMergeFocusedText, a.actEditFocusedText});
+    ToolBar->addSeparator();
+    ToolBar->addActions({a.actSplitHorizontally, a.actFont});
+    ToolBar->addSeparator();
+    ToolBar->addAction(a.actClose);
+}
+
+void TLxZurediViveForm::BindCommands()
+{
+    TActionList &a = *Actions;
+    a.OnUpdate = [this] { ActionListUpdate(); };
+    a.SetHandler(a.actOpen1, [this] { OpenSide(1); });
+    a.SetHandler(a.actOpen2, [this] { OpenSide(2); });
+    a.SetHandler(a.actPaste1, [this] { PasteSide(1); });
+    a.SetHandler(a.actPaste2, [this] { PasteSide(2); });
+    a.SetHandler(a.actSaveMerged, [this] { actSaveMergedExecute(); });
+    a.SetHandler(a.actClose, [this] { close(); });
+    a.SetHandler(a.actGoto, [this] { close(); });
+    a.SetHandler(a.actIgnoreBlanks, [this] {
+        if (FFilesCompared)
+            Actions->Execute(Actions->actCompare);
+    });
+    a.SetHandler(a.actIgnoreCase, [this] {
+        if (FFilesCompared)
+            Actions->Execute(Actions->actCompare);
+    });
+    a.SetHandler(a.actShowDiffOnly, [this] {
+        if (FFilesCompared && !IsMerging())
+            DisplayDiffs();
+    });
+    a.SetHandler(a.actSplitHorizontally,
+                 [this] { SetSplitHorizontally(Actions->actSplitHorizontally->isChecked()); });
+    a.SetHandler(a.actAddColor, [this] { ColorCommand(1); });
+    a.SetHandler(a.actModColor, [this] { ColorCommand(2); });
+    a.SetHandler(a.actDelColor, [this] { ColorCommand(3); });
+    a.SetHandler(a.actFont, [this] { actFontExecute(); });
+    a.SetHandler(a.actCompare, [this] { actCompareExecute(); });
+    a.SetHandler(a.actCompareEx, [this] { actCompareExExecute(); });
+    a.SetHandler(a.actCancel, [this] { Diff->Cancel(); });
+    a.SetHandler(a.actNextDiff, [this] { GotoDiff(true); });
+    a.SetHandler(a.actPrioDiff, [this] { GotoDiff(false); });
+    for (QAction *mode : {a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither})
+        a.SetHandler(mode, [this, mode] { actMergeFromExecute(mode); });
+    a.SetHandler(a.actMergeFocusedText, [this] { actMergeFocusedTextExecute(); });
+    a.SetHandler(a.actEditFocusedText, [this] { actEditFocusedTextExecute(); });
+
+    for (int side = 1; side <= 2; ++side) {
+        TCaptionBar *bar = SideCaption(side);
+        bar->btnOpenFile->setDefaultAction(side == 1 ? a.actOpen1 : a.actOpen2);
+        bar->btnOpenFile->setText("...");
+        bar->btnPaste->setDefaultAction(side == 1 ? a.actPaste1 : a.actPaste2);
+        bar->btnPaste->setIcon(TdmLxSharedImages::PasteGlyph());
+        QMenu *menu = side == 1 ? pmHistory1 : pmHistory2;
+        connect(bar->btnHistory, &QToolButton::clicked, this, [bar, menu] {
+            menu->popup(bar->btnHistory->mapToGlobal(QPoint(0, bar->btnHistory->height())));
+        });
+    }
+}
+
+void TLxZurediViveForm::closeEvent(QCloseEvent *event)
+{
+    if (fComparing) {
+        // The engine, the line lists and the views belong to the running comparison until
+        // it returns; the close is finished then.
+        fCloseRequested = true;
+        Diff->Cancel();
+        event->ignore();
+        return;
+    }
+    if (!fOptionsSaved) {
+        fOptionsSaved = true;
+        RunGuarded([this] { SaveOptions(); });
+    }
+    event->accept();
+}
+
+bool TLxZurediViveForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == pnlMain && event->type() == QEvent::Resize)
+        SetSplitHorizontally(Actions->actSplitHorizontally->isChecked()); // FormResize
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,139 @@
+// The comparison window: two sides, each with a caption bar and a difference view, the
+// merge pane below them, the overview strip at the right, the tool bar and the status
+// bar. The work of its commands lives in the workspace library; this class wires the
+// widgets, the command table and the enabling rules, and forwards.
+#pragma once
+
+#include "SideFiles.h"
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QMenu;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class TActionList;
+class TCaptionBar;
+class TDiff;
+class TDiffControl;
+class TLxDiffEditorForm;
+class TLxStatusBar;
+class TLxToolIniFile;
+class TPaintBox;
+
+class TLxZurediViveForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Store: the settings store to use; null opens the per-user store.
+    explicit TLxZurediViveForm(std::unique_ptr<TLxToolIniFile> Store = nullptr,
+                               QWidget *parent = nullptr);
+    ~TLxZurediViveForm() override;
+
+    // --- state the rules and the tests read ---
+    QString FileName(int Side) const;
+    void SetFileName(int Side, const QString &Name);
+    bool FilesCompared() const { return FFilesCompared; }
+    bool IsMerging() const;
+    bool Comparing() const { return fComparing; }
+    TFileKind FileKind(int Side) const { return Side == 1 ? FFileKind1 : FFileKind2; }
+
+    // --- commands (run them through Actions->Execute to apply the rules) ---
+    void DoOpenFile(int Side);
+    void OpenSide(int Side);
+    void PasteSide(int Side);
+    void FileDrop(TDiffControl *Sender, const QStringList &Paths, bool &DropHandled);
+    void actCompareExecute();
+    void actCompareExExecute();
+    void DisplayDiffs();
+    void SetFilesCompared(bool Value);
+    void SyncScroll(TDiffControl *Sender);
+    void UpdateFileBmp();
+    void actMergeFromExecute(QAction *Sender);
+    void actMergeFocusedTextExecute();
+    void actEditFocusedTextExecute();
+    void actSaveMergedExecute();
+    void DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton Button, int X, int Y);
+    void DiffCtrlDblClick(TDiffControl *Sender);
+    void ActionListUpdate();
+    void SetSplitHorizontally(bool SplitHorizontally);
+    void RepaintControls();
+    void StatusBar1MouseUp(Qt::MouseButton Button, int X, int Y);
+    void UpdateHistoryMenu(int Side);
+    void OnHistoryClick(int Side, int Number);
+    void LoadOptions();
+    void SaveOptions();
+
+    // --- parts of the window, named as the program names them ---
+    TActionList *Actions;
+    QToolBar *ToolBar;
+    QToolButton *tbMerge;
+    QMenu *mnuMergeOptions;
+    QMenu *pmHistory1, *pmHistory2;
+    TLxStatusBar *StatusBar1;
+    QWidget *pnlDisplay;
+    TPaintBox *pbPos, *pbFile;
+    QSplitter *Panel1;  // main area above, merge pane below (Splitter2 is its handle)
+    QWidget *pnlMain;
+    QSplitter *Splitter1;
+    QWidget *pnlLeft, *pnlRight, *pnlMerge;
+    TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
+    TDiffControl *DiffControl1, *DiffControl2, *DiffControlMerge;
+    QStringList Lines1, Lines2;
+    QStringList History1, History2;
+    QString InitialDir1, InitialDir2; // the open dialogs' start folders
+    int SelectedFilter = 0;           // the open dialogs share their filter entry
+    QString SaveFileName;             // proposed again at the next save
+    QImage FileBmp;
+    std::unique_ptr<TDiff> Diff;
+    std::unique_ptr<TLxToolIniFile> IniFile1;
+
+    // Runs a modal dialog; tests replace it to drive the real dialog without a nested loop.
+    std::function<int(QDialog &)> ExecDialog;
+    // The screen height the strip is drawn for; tests may fix it.
+    std::function<int()> ScreenHeight;
+    // Clipboard text, read when pasting; tests may replace it.
+    std::function<QString()> ClipboardText;
+    bool ClipboardHasText = false;
+
+    static const QString FileFilter;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void CreateRegions();
+    void CreateViews();
+    void CreateMenus();
+    void CreateToolBar();
+    void BindCommands();
+    TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
+    QStringList &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
+    TCaptionBar *SideCaption(int Side) const
+    {
+        return Side == 1 ? pnlCaptionLeft : pnlCaptionRight;
+    }
+    void ShowPlainLines(int Side);
+    void SetScrollCoupling(bool Side, bool Merge);
+    void pbPosPaint(QPainter &p);
+    void pbFilePaint(QPainter &p);
+    void pbFileMouseDown(Qt::MouseButton Button, int Y);
+    void ColorCommand(int Index);
+    void actFontExecute();
+    void GotoDiff(bool Next);
+    void PumpEvents();
+    QWidget *ActiveControl() const;
+
+    bool FFilesCompared = false;
+    TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
+    bool fComparing = false;
+    bool fCloseRequested = false;
+    bool fOptionsSaved = false;
+    qint64 fLastPump = 0;
+};

@@ -1,0 +1,113 @@
+// Merge mode: the merge pane, presses and double clicks in the three views, taking a
+// block over from a side, editing a block by hand and saving the merged text.
+#include "ZurediViveForm.h"
+
+#include "ActionList.h"
+#include "CaptionBar.h"
+#include "DiffControl.h"
+#include "LxDialogs.h"
+#include "LxDiffEditorForm.h"
+#include "LxStatusBar.h"
+#include "MergeRows.h"
+
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QToolBar>
+
+bool TLxZurediViveForm::IsMerging() const
+{
+    return !pnlMerge->isHidden();
+}
+
+void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
+{
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetUseFocusRect(true);
+    TMergeMode mode = TMergeMode::FromFile1;
+    if (Sender == Actions->actMergeFromFile2)
+        mode = TMergeMode::FromFile2;
+    else if (Sender == Actions->actMergeFromNeither)
+        mode = TMergeMode::Intersection;
+    DiffControlMerge->KillFocus();
+    BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
+    DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.size()
+                                                                       : Lines1.size()));
+
+    const int h = centralWidget()->height() - StatusBar1->height() - pnlCaptionLeft->height();
+    const bool horizontal = Actions->actSplitHorizontally->isChecked();
+    const int mergeHeight = horizontal ? h / 3 : h / 2;
+    pnlMerge->show();
+    const int total = Panel1->height() - Panel1->handleWidth();
+    Panel1->setSizes({std::max(0, total - mergeHeight), mergeHeight});
+    if (horizontal)
+        Splitter1->setSizes({mergeHeight, std::max(0, pnlMain->height() - mergeHeight -
+                                                           Splitter1->handleWidth())});
+    SetScrollCoupling(true, true);
+    SyncScroll(DiffControl1);
+}
+
+void TLxZurediViveForm::DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton, int X, int Y)
+{
+    const TDiffLines &rows = Sender->Lines();
+    const int clickedLine = Sender->ClientPtToTextPoint(QPoint(X, Y)).y();
+    if (clickedLine < 0 || clickedLine >= rows.Count())
+        return;
+    if (rows.ColorIndex(clickedLine) != 0)
+        Sender->SetFocusStart(clickedLine);
+    else
+        Sender->KillFocus();
+}
+
+void TLxZurediViveForm::DiffCtrlDblClick(TDiffControl *Sender)
+{
+    if (!IsMerging()) {
+        Actions->Execute(Actions->actGoto);
+        return;
+    }
+    if (Sender->FocusLength() == 0)
+        return;
+    if (Sender != DiffControlMerge)
+        actMergeFocusedTextExecute();
+    else if (Sender->Lines().LineNum(Sender->FocusStart()) != 0)
+        actEditFocusedTextExecute();
+}
+
+void TLxZurediViveForm::actMergeFocusedTextExecute()
+{
+    TDiffControl *source = DiffControl1->hasFocus() ? DiffControl1 : DiffControl2;
+    const int start = source->FocusStart(), length = source->FocusLength();
+    // Rows of a side can be replaced by pasting during merge mode; only rows that exist in
+    // both lists are copied.
+    if (length <= 0 || start + length > DiffControlMerge->Lines().Count())
+        return;
+    MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
+}
+
+void TLxZurediViveForm::actEditFocusedTextExecute()
+{
+    TDiffControl *m = DiffControlMerge;
+    const int start = m->FocusStart(), length = m->FocusLength();
+    if (length <= 0)
+        return;
+    TLxDiffEditorForm dialog(this);
+    dialog.setWindowIcon(windowIcon());
+    const int clientHeight = std::min(length * (m->LineHeight() + 1) + 65, m->height());
+    dialog.resize(width() - 20, clientHeight);
+    dialog.Memo->setFont(m->font());
+    QPalette palette = dialog.Memo->palette();
+    palette.setColor(QPalette::Base, m->GetColor(std::max(1, m->Lines().ColorIndex(start))));
+    dialog.Memo->setPalette(palette);
+    dialog.SetLines(m->Lines().Texts().mid(start, length));
+    if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified())
+        RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
+}
+
+void TLxZurediViveForm::actSaveMergedExecute()
+{
+    const QString initial = SaveFileName.isEmpty() ? InitialDir1 : SaveFileName;
+    const QString path = LxDialogs().getSaveFileName(this, QString(), initial, FileFilter);
+    if (path.isEmpty())
+        return;
+    SaveFileName = path;
+    SaveFileSafely(path, MergedFileBytes(MergedText(DiffControlMerge->Lines())));
+}

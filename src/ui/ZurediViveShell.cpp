@@ -1,0 +1,123 @@
+// The window's shell: the enabling rules, the split orientation, the colour and font
+// commands and the legend in the status bar.
+#include "ZurediViveForm.h"
+
+#include "ActionList.h"
+#include "DiffControl.h"
+#include "LxDialogs.h"
+#include "LxStatusBar.h"
+#include "PaintBox.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolButton>
+
+void TLxZurediViveForm::ActionListUpdate()
+{
+    TActionList &a = *Actions;
+    if (fComparing) {
+        // Only the abort command may run while the engine pumps the event loop.
+        for (QAction *action : a.All())
+            action->setEnabled(action == a.actCancel);
+        mnuMergeOptions->menuAction()->setEnabled(false);
+        tbMerge->setEnabled(false);
+        return;
+    }
+    const bool named1 = !FileName(1).isEmpty(), named2 = !FileName(2).isEmpty();
+    const bool merging = IsMerging();
+    a.actCompare->setEnabled((named1 && named2) ||
+                             (!DiffControl1->Lines().IsEmpty() && !DiffControl2->Lines().IsEmpty()));
+    a.actCompareEx->setEnabled(named1 && named2);
+    a.actSaveMerged->setEnabled(merging);
+    a.actNextDiff->setEnabled(FFilesCompared);
+    a.actPrioDiff->setEnabled(FFilesCompared);
+    a.actShowDiffOnly->setEnabled(!merging);
+    mnuMergeOptions->menuAction()->setEnabled(FFilesCompared && !merging &&
+                                              !a.actShowDiffOnly->isChecked());
+    tbMerge->setEnabled(mnuMergeOptions->menuAction()->isEnabled());
+    const QWidget *active = ActiveControl();
+    a.actGoto->setEnabled((active == DiffControl1 && named1) || (active == DiffControl2 && named2));
+    a.actPaste1->setEnabled(ClipboardHasText);
+    a.actPaste2->setEnabled(ClipboardHasText);
+
+    bool edit = false, merge = false;
+    if (merging) {
+        TDiffControl *target = DiffControl1->hasFocus()   ? DiffControl1
+                               : DiffControl2->hasFocus() ? DiffControl2
+                                                          : DiffControlMerge;
+        const bool usable =
+            target->FocusLength() > 0 &&
+            !(target == DiffControlMerge && target->Lines().LineNum(target->FocusStart()) == 0);
+        if (usable) {
+            edit = target == DiffControlMerge;
+            merge = !edit;
+        }
+    }
+    a.actEditFocusedText->setEnabled(edit);
+    a.actMergeFocusedText->setEnabled(merge);
+    // The commands no rule names stay enabled; actCancel only while a comparison runs.
+    for (QAction *action : {a.actOpen1, a.actOpen2, a.actClose, a.actIgnoreBlanks,
+                            a.actIgnoreCase, a.actSplitHorizontally, a.actAddColor,
+                            a.actModColor, a.actDelColor, a.actFont, a.actMergeFromFile1,
+                            a.actMergeFromFile2, a.actMergeFromNeither})
+        action->setEnabled(true);
+    a.actCancel->setEnabled(false);
+}
+
+QWidget *TLxZurediViveForm::ActiveControl() const
+{
+    // The control that holds the focus within this window, also while another window is
+    // in front.
+    return focusWidget();
+}
+
+void TLxZurediViveForm::SetSplitHorizontally(bool SplitHorizontally)
+{
+    const Qt::Orientation orientation = SplitHorizontally ? Qt::Vertical : Qt::Horizontal;
+    if (Splitter1->orientation() != orientation)
+        Splitter1->setOrientation(orientation);
+    const int extent = SplitHorizontally ? pnlMain->height() : pnlMain->width();
+    const int first = extent / 2 - 1;
+    Splitter1->setSizes({first, std::max(0, extent - first - Splitter1->handleWidth())});
+}
+
+void TLxZurediViveForm::RepaintControls()
+{
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->viewport()->update();
+    UpdateFileBmp();
+    pbFile->update();
+    StatusBar1->update();
+}
+
+void TLxZurediViveForm::ColorCommand(int Index)
+{
+    QColor color = DiffControl1->GetColor(Index);
+    if (!LxDialogs().getColor(this, color))
+        return;
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetColor(Index, color);
+    RepaintControls();
+}
+
+void TLxZurediViveForm::actFontExecute()
+{
+    QFont font = DiffControl1->font();
+    if (!LxDialogs().getFont(this, font))
+        return;
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->setFont(font);
+}
+
+void TLxZurediViveForm::StatusBar1MouseUp(Qt::MouseButton Button, int X, int Y)
+{
+    const int w = TLxStatusBar::LegendWidth;
+    if (Button != Qt::LeftButton || X < 0 || X > 3 * w || Y < 0 || Y > StatusBar1->height())
+        return;
+    QAction *const commands[] = {Actions->actAddColor, Actions->actModColor,
+                                 Actions->actDelColor};
+    const int n = X / w;
+    if (n < 3)
+        Actions->Execute(commands[n]);
+}

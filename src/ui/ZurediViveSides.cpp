@@ -1,0 +1,139 @@
+// How texts get into the two sides: the open commands, drops, pasting, reloading, and the
+// recent-file menus.
+#include "ZurediViveForm.h"
+
+#include "ActionList.h"
+#include "CaptionBar.h"
+#include "DiffControl.h"
+#include "LxCommon.h"
+#include "LxDialogs.h"
+#include "LxErrorDlg.h"
+#include "TextReader.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+static const QString SLxZurediViveOpenError = QStringLiteral("Open File Failed.");
+static const QString SLxZurediViveOpenFile = QStringLiteral("&Open File...");
+static const QString SLxZurediViveUpdateFile = QStringLiteral("&Refresh Current File");
+
+QString TLxZurediViveForm::FileName(int Side) const
+{
+    const QString caption = SideCaption(Side)->Caption();
+    qsizetype b = 0, e = caption.size();
+    while (b < e && caption[b].unicode() <= 0x20)
+        ++b;
+    while (e > b && caption[e - 1].unicode() <= 0x20)
+        --e;
+    return caption.mid(b, e - b);
+}
+
+void TLxZurediViveForm::SetFileName(int Side, const QString &Name)
+{
+    SideCaption(Side)->SetCaption(QStringLiteral("  ") + Name);
+}
+
+void TLxZurediViveForm::ShowPlainLines(int Side)
+{
+    TDiffControl *view = SideView(Side);
+    view->KillFocus();
+    view->Lines().Assign(SideLines(Side));
+}
+
+void TLxZurediViveForm::DoOpenFile(int Side)
+{
+    const QString name = FileName(Side);
+    TFileKind &kind = Side == 1 ? FFileKind1 : FFileKind2;
+    const TFileKinds kinds = GetFileKinds(name);
+    if (kinds == 0) {
+        ErrorDlg(SLxZurediViveOpenError, QString());
+        return;
+    }
+    if (!(kinds & KindBit(kind))) {
+        kind = ChooseFileKind(kind, kinds);
+        SideCaption(Side)->btnFileKind->setText(FileKindName(kind));
+    }
+    SetFilesCompared(false);
+    LoadFromFile(SideLines(Side), kind == fkBakFile ? GetBakFileName(name) : name);
+    ShowPlainLines(Side);
+    (Side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(name);
+    TDiffControl *view = SideView(Side);
+    view->SetMaxLineNum(1);
+    view->SetTopVisibleLine(0);
+    view->SetHorzScroll(0);
+}
+
+void TLxZurediViveForm::OpenSide(int Side)
+{
+    QString &initialDir = Side == 1 ? InitialDir1 : InitialDir2;
+    const QString current = FileName(Side);
+    if (!current.isEmpty())
+        initialDir = InitialDirFor(current);
+    const QString path =
+        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter);
+    if (path.isEmpty())
+        return;
+    SetFileName(Side, path);
+    AddToHistory(Side == 1 ? History1 : History2, path);
+    DoOpenFile(Side);
+}
+
+void TLxZurediViveForm::FileDrop(TDiffControl *Sender, const QStringList &Paths,
+                                 bool &DropHandled)
+{
+    // A drop would change a side under a running comparison.
+    if (fComparing || Paths.isEmpty() || Paths.first().isEmpty())
+        return;
+    DropHandled = true;
+    const int side = Sender == DiffControl1 ? 1 : 2;
+    SetFileName(side, Paths.first());
+    activateWindow();
+    raise();
+    DoOpenFile(side);
+}
+
+void TLxZurediViveForm::PasteSide(int Side)
+{
+    const QString text = ClipboardText();
+    if (text.isEmpty())
+        return;
+    SetTextStr(SideLines(Side), text);
+    ShowPlainLines(Side);
+}
+
+void TLxZurediViveForm::UpdateHistoryMenu(int Side)
+{
+    QMenu *menu = Side == 1 ? pmHistory1 : pmHistory2;
+    const QStringList &history = Side == 1 ? History1 : History2;
+    menu->clear();
+    auto add = [this, menu, Side](const QString &caption, int number) {
+        QAction *entry = menu->addAction(caption);
+        entry->setData(number);
+        connect(entry, &QAction::triggered, this,
+                [this, Side, number] { OnHistoryClick(Side, number); });
+    };
+    add(SLxZurediViveOpenFile, 1);
+    if (!FileName(Side).isEmpty())
+        add(SLxZurediViveUpdateFile, 2);
+    menu->addSeparator()->setData(-1);
+    menu->addSeparator()->setData(-1);
+    for (int i = 0; i < history.size(); ++i)
+        add(history[i], 200 + i);
+}
+
+void TLxZurediViveForm::OnHistoryClick(int Side, int Number)
+{
+    if (fComparing)
+        return;
+    const QStringList &history = Side == 1 ? History1 : History2;
+    if (Number >= 200) {
+        if (Number - 200 >= history.size())
+            return;
+        SetFileName(Side, history[Number - 200]);
+        DoOpenFile(Side);
+    } else if (Number == 1) {
+        Actions->Execute(Side == 1 ? Actions->actOpen1 : Actions->actOpen2);
+    } else if (Number == 2) {
+        DoOpenFile(Side);
+    }
+}

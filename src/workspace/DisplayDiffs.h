@@ -1,0 +1,26 @@
+// Lays a change script out as the rows of the two side views: unchanged pairs, added lines
+// opposite fillers, modified pairs, deleted lines opposite fillers. Both lists always get
+// the same number of rows, with the same colour index row for row.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDiff;
+class TDiffLines;
+
+// Prerequisites: the script of Diff was computed from Lines1 and Lines2 as they are now.
+// Left and Right are cleared and refilled inside one update bracket each.
+void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringList &Lines2,
+                  bool ShowDiffOnly, TDiffLines &Left, TDiffLines &Right);
+
+// The option part of the status text: "", "  (Case Ignored)", "  (Blanks Ignored)" or
+// "  (Case Ignored, Blanks Ignored)".
+QString CompareOptionText(bool IgnoreCase, bool IgnoreBlanks);
+
+extern const QString SLxZurediViveChanges;      // "  Changes: %d %s"
+extern const QString SLxZurediViveApprox;       // "Approx. %d%% complete"
+extern const QString SLxZurediViveCaseIgnored;  // "Case Ignored"
+extern const QString SLxZurediViveBlanksIgnored; // "Blanks Ignored"
+QString ChangesText(int Count, const QString &OptionText);
+QString ApproxText(int Percent);

@@ -1,0 +1,76 @@
+#include "MergeRows.h"
+
+#include "DiffLines.h"
+#include "LxError.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &Side2,
+                    TDiffLines &Merge)
+{
+    Merge.Assign(Mode == TMergeMode::FromFile2 ? Side2 : Side1);
+    if (Mode != TMergeMode::Intersection)
+        return;
+    TDiffLinesUpdate update(Merge);
+    for (int r = 0; r < Merge.Count(); ++r)
+        if (Merge.ColorIndex(r) != 0)
+            Merge.SetString(r, QString());
+}
+
+void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Merge)
+{
+    for (int r = Start; r < Start + Length; ++r) {
+        Merge.SetString(r, Source.Strings(r));
+        Merge.SetLineNum(r, Source.LineNum(r));
+    }
+}
+
+void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLines)
+{
+    const int oldLineNum = Merge.LineNum(Start);
+    const int oldClrIdx = Merge.ColorIndex(Start);
+    TDiffLinesUpdate update(Merge);
+    while (EditorLines.size() < Length)
+        EditorLines.append(QString());
+    for (int i = 0; i < Length; ++i)
+        Merge.Delete(Start);
+    for (int i = Length - 1; i >= 0; --i)
+        Merge.InsertLineInfo(Start, EditorLines[i], oldLineNum + i, oldClrIdx);
+}
+
+QStringList MergedText(const TDiffLines &Merge)
+{
+    QStringList lines;
+    for (int r = 0; r < Merge.Count(); ++r)
+        if (Merge.LineNum(r) > 0)
+            lines.append(Merge.Strings(r));
+    return lines;
+}
+
+QByteArray MergedFileBytes(const QStringList &Lines)
+{
+    QByteArray bytes;
+    for (const QString &line : Lines) {
+        bytes += line.toUtf8();
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
+{
+    QSaveFile file(FileName);
+    // A target we may not write stays untouched even where its folder would let us
+    // replace it.
+    const QFileInfo target(FileName);
+    if (target.exists() && !target.isWritable())
+        throw ELxError(QStringLiteral("Cannot create file \"%1\". Permission denied")
+                           .arg(FileName));
+    if (!file.open(QIODevice::WriteOnly))
+        throw ELxError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
+    if (file.write(Bytes) != Bytes.size() || !file.commit())
+        throw ELxError(
+            QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
+}

@@ -1,0 +1,37 @@
+// The merge view's rows: starting a merge from a side or from the lines both share, taking
+// a block over from a side, rebuilding a block after a hand edit, and the merged text.
+// Row r of the merge rows always stands for row r of both side views.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TDiffLines;
+
+enum class TMergeMode { FromFile1, FromFile2, Intersection };
+
+// Replaces Merge by the rows of the primary side (Side1 for FromFile1 and Intersection,
+// Side2 for FromFile2); Intersection then empties the text of every coloured row, keeping
+// its number and colour.
+void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &Side2,
+                    TDiffLines &Merge);
+
+// Copies text and number of rows Start .. Start+Length-1 of Source over the same rows of
+// Merge; colours stay. Prerequisites: the rows exist in both lists.
+void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Merge);
+
+// Writes the edited lines back over the block: as many rows as before, numbered on from
+// the block's first number, with its colour; missing lines become empty rows, surplus lines
+// are dropped. One update bracket.
+void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLines);
+
+// The merged text: the texts of the rows whose number is above 0, in row order.
+QStringList MergedText(const TDiffLines &Merge);
+
+// The bytes of a merged file: UTF-8 without signature, CR LF after every line.
+QByteArray MergedFileBytes(const QStringList &Lines);
+
+// Writes Bytes to FileName so that the old file stays intact on any failure: the bytes go
+// to a new file in the same folder, which replaces the target only once it is complete and
+// flushed. Throws ELxError with the system's reason.
+void SaveFileSafely(const QString &FileName, const QByteArray &Bytes);

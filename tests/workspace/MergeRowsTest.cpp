@@ -1,0 +1,143 @@
+// The merge rows: what each merge mode starts from, block merges, block edits, the merged
+// text, and writing it without ever damaging the file that was there.
+#include "DiffLines.h"
+#include "LxError.h"
+#include "MergeRows.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Side rows of "a b c" against "a x c" with one line "n" added after a on side 2.
+void SideRows(TDiffLines &s1, TDiffLines &s2)
+{
+    s1.Clear();
+    s2.Clear();
+    s1.AddLineInfo("a", 1, 0);   s2.AddLineInfo("a", 1, 0);
+    s1.AddLineInfo("", 0, 1);    s2.AddLineInfo("n", 2, 1);
+    s1.AddLineInfo("b", 2, 2);   s2.AddLineInfo("x", 3, 2);
+    s1.AddLineInfo("d", 3, 3);   s2.AddLineInfo("", 0, 3);
+    s1.AddLineInfo("c", 4, 0);   s2.AddLineInfo("c", 4, 0);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+} // namespace
+
+TEST(MergeRows, EachModeStartsFromItsText)
+{
+    TDiffLines s1, s2, m;
+    SideRows(s1, s2);
+    const struct
+    {
+        TMergeMode mode;
+        QStringList merged;
+    } cases[] = {
+        {TMergeMode::FromFile1, {"a", "b", "d", "c"}},
+        {TMergeMode::FromFile2, {"a", "n", "x", "c"}},
+        {TMergeMode::Intersection, {"a", "", "", "c"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        int notifications = 0;
+        m.OnChange = [&] { ++notifications; };
+        BuildMergeRows(c.mode, s1, s2, m);
+        EXPECT_EQ(MergedText(m), c.merged);
+        EXPECT_EQ(m.Count(), s1.Count());
+        for (int r = 0; r < m.Count(); ++r)
+            EXPECT_EQ(m.ColorIndex(r), s1.ColorIndex(r));
+        EXPECT_LE(notifications, 2);
+    }
+}
+
+TEST(MergeRows, BlockMergesTakeOverAndRestore)
+{
+    TDiffLines s1, s2, m;
+    SideRows(s1, s2);
+    BuildMergeRows(TMergeMode::FromFile1, s1, s2, m);
+    MergeBlock(s2, 3, 1, m); // deleted block from side 2: the line leaves the text
+    EXPECT_EQ(MergedText(m), (QStringList{"a", "b", "c"}));
+    MergeBlock(s2, 1, 1, m); // added block from side 2: its line and number come in
+    EXPECT_EQ(MergedText(m), (QStringList{"a", "n", "b", "c"}));
+    EXPECT_EQ(m.LineNum(1), 2);
+    MergeBlock(s1, 1, 1, m); // the same block from side 1 restores the filler
+    EXPECT_EQ(MergedText(m), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(m.ColorIndex(1), 1);
+}
+
+TEST(MergeRows, RebuildKeepsRowCountAndNumbersOn)
+{
+    const struct
+    {
+        const char *name;
+        QStringList edited;
+        QStringList rows;
+    } cases[] = {
+        {"five lines into three rows", {"1", "2", "3", "4", "5"}, {"1", "2", "3"}},
+        {"one line into three rows", {"only"}, {"only", "", ""}},
+        {"nothing", {}, {"", "", ""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TDiffLines m;
+        m.AddLineInfo("before", 9, 0);
+        for (int i = 0; i < 3; ++i)
+            m.AddLineInfo(QString("old%1").arg(i), 10 + i, 2);
+        m.AddLineInfo("after", 13, 0);
+        int notifications = 0;
+        m.OnChange = [&] { ++notifications; };
+        RebuildBlock(m, 1, 3, c.edited);
+        EXPECT_EQ(notifications, 1);
+        ASSERT_EQ(m.Count(), 5);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(m.Strings(1 + i), c.rows[i]);
+            EXPECT_EQ(m.LineNum(1 + i), 10 + i);
+            EXPECT_EQ(m.ColorIndex(1 + i), 2);
+        }
+        EXPECT_EQ(m.Strings(4), "after");
+    }
+}
+
+TEST(MergeRows, FileBytesAreUtf8WithCrLfAfterEveryLine)
+{
+    EXPECT_EQ(MergedFileBytes({"a", "", QString::fromUtf8("\xC3\xA9")}),
+              QByteArray("a\r\n\r\n\xC3\xA9\r\n"));
+    EXPECT_EQ(MergedFileBytes({}), QByteArray());
+}
+
+TEST(MergeRows, SavingReplacesTheFileOnlyWhenComplete)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    SaveFileSafely(path, "one\r\n");
+    EXPECT_EQ(ReadAll(path), "one\r\n");
+    SaveFileSafely(path, "two\r\n");
+    EXPECT_EQ(ReadAll(path), "two\r\n");
+
+    // A removed folder: an error with the path, nothing left behind.
+    const QString gone = dir.filePath("gone/out.txt");
+    try {
+        SaveFileSafely(gone, "x");
+        FAIL() << "no error";
+    } catch (const ELxError &e) {
+        EXPECT_TRUE(e.message().contains(gone)) << e.message().toStdString();
+    }
+
+    // A read-only target stays as it was, even though its folder is writable.
+    if (geteuid() != 0) {
+        QFile::setPermissions(path, QFile::ReadOwner);
+        EXPECT_THROW(SaveFileSafely(path, "three\r\n"), ELxError);
+        EXPECT_EQ(ReadAll(path), "two\r\n");
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
+}
