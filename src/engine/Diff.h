@@ -1,0 +1,145 @@
+// TDiff: the shortest edit script between two arrays of line fingerprints (Myers' O(ND)
+// algorithm in its linear-space form), folded into runs of TChangeRec. The engine is pure:
+// no widgets, no timer, no event loop. The caller reaches into a long run only through
+// the pump hook (called once per search iteration), the clock and OnProgress.
+#pragma once
+
+#include "ChangeRec.h"
+#include "LxError.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Raised on purpose by the engine: texts beyond its line limit, or a record index out of
+// range.
+class EDiffError : public ELxError
+{
+public:
+    using ELxError::ELxError;
+};
+
+// Shapes of a smallest region handed from the search to the script builder.
+enum TScriptKind {
+    skAddRange,
+    skDelRange,
+    skDelDiagDel,
+    skAddDiagAdd,
+    skAddDel,
+    skAddDiagDel,
+    skDelDiagAdd,
+};
+
+class TDiff
+{
+public:
+    using TProgressEvent = std::function<void(TDiff &Sender, int percent)>;
+    // Monotonic counter in nanoseconds.
+    using TClock = std::function<int64_t()>;
+
+    // Line numbers are packed into 28 bits further up, so longer texts cannot be shown.
+    static constexpr int MAX_LINES = 0x0FFFFFFF;
+
+    TDiff();
+    ~TDiff();
+    TDiff(const TDiff &) = delete;
+    TDiff &operator=(const TDiff &) = delete;
+
+    // Arr1/ArrSize1: fingerprints and line count of file 1; Arr2/ArrSize2 those of file 2.
+    // Returns true with the script in the list, false with an empty list (an array is
+    // null, or the run was cancelled). Throws EDiffError when a size exceeds MAX_LINES,
+    // before reading either array.
+    // Prerequisites: sizes >= 0; not called again, and the engine not destroyed, from
+    // inside the pump hook or OnProgress.
+    bool Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, int ArrSize2);
+
+    // The running search stops at its next iteration; before a run it has no effect.
+    void Cancel() { fCancelled = true; }
+
+    int ChangeCount() const { return static_cast<int>(fChangeList.size()); }
+    // A copy of record Index (script order). Throws EDiffError when out of range.
+    TChangeRec GetChanges(int Index) const;
+    const std::vector<TChangeRec> &Changes() const { return fChangeList; }
+    void ClearChanges();
+
+    const TProgressEvent &OnProgress() const { return fOnProgress; }
+    void setOnProgress(TProgressEvent handler) { fOnProgress = std::move(handler); }
+    // Milliseconds between progress reports; 1000 after creation. Negative: no reports.
+    int ProgressInterval() const { return fProgressInterval; }
+    void setProgressInterval(int ms) { fProgressInterval = ms; }
+
+    // Seams. The pump hook stands for "process pending messages": it may call Cancel or
+    // advance a test clock. It is called on every iteration, so it must itself decide how
+    // rarely to do real work.
+    void setPumpHook(std::function<void()> hook) { fPumpHook = std::move(hook); }
+    // Replaces std::chrono::steady_clock (tests install a fake one); null restores it.
+    void setClock(TClock clock);
+    // Whether a high-resolution counter exists; without one OnProgress is never called.
+    bool HpfcEnabled() const { return fHpfcEnabled; }
+    void setHpfcEnabled(bool enabled) { fHpfcEnabled = enabled; }
+
+    // The two progress formulas, exposed for tests. The first phase climbs to 46 as the
+    // search fronts close in across file 1; then time is scaled so the meeting counts as
+    // 46. Neither divides by zero; the result saturates instead of wrapping.
+    static int FrontPercent(int maxX, int forwardX, int backwardX);
+    static int TimePercent(int64_t qpc1, int64_t qpc2, int64_t qpc3);
+
+private:
+    // Where a region splits around its middle snake: the left part ends at (x, y), the
+    // right part starts at (xe, ye); the lines between are equal pairs.
+    struct TSplit {
+        int x, y, xe, ye;
+    };
+
+    // DiffSearch.cpp
+    bool RecursiveDiff(int x1, int y1, int x2, int y2);
+    bool ForwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit &split);
+    bool BackwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit &split);
+    TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
+    bool PumpAndCheckCancel();
+
+    // DiffScript.cpp
+    void AddToScript(int x1, int y1, int x2, int y2, TScriptKind ScriptKind);
+    void Add(int x, int y);
+    void Delete(int x);
+    void NewAdd(int x, int y) { fLastAdd = TChangeRec{ckAdd, x, y, 1}; }
+    void NewDel(int x) { fLastDel = TChangeRec{ckDelete, x, 0, 1}; }
+    void NewMod(int x, int y) { fLastMod = TChangeRec{ckModify, x, y, 1}; }
+    void TrashAdd() { fLastAdd.reset(); }
+    void TrashDel() { fLastDel.reset(); }
+    void PushAdd();
+    void PushDel();
+    void PushMod();
+    void PushPending(std::optional<TChangeRec> &pending);
+
+    // Diff.cpp
+    void DoProgressTimer();
+    void CheckProgressTick();
+    int64_t Now() const;
+
+    int MaxD = 0;
+    std::vector<TChangeRec> fChangeList;
+    std::optional<TChangeRec> fLastAdd, fLastDel, fLastMod;
+    // Furthest-reaching x per diagonal, indexed -MaxD .. MaxD through the middle pointers.
+    std::unique_ptr<int32_t[]> fVecStoreB, fVecStoreF;
+    int32_t *diagVecB = nullptr;
+    int32_t *diagVecF = nullptr;
+    const uint32_t *Array1 = nullptr;
+    const uint32_t *Array2 = nullptr;
+    bool fCancelled = false;
+    bool fRunning = false;
+    int64_t fQpc1 = 0, fQpc2 = 0, fQpc3 = 0;
+    // A counter may read 0, so the first tick after the fronts met is flagged apart.
+    bool fFrontsMetTicked = false;
+    bool fHpfcEnabled = true;
+    int fMaxX = 0;
+    int fForwardX = 0, fBackwardX = 0;
+    bool fTimerEnabled = false;
+    int64_t fNextTick = 0; // counter reading at which the next progress tick is due
+    int fProgressInterval = 1000;
+    TProgressEvent fOnProgress;
+    std::function<void()> fPumpHook;
+    TClock fClock;
+};
