@@ -1,0 +1,167 @@
+// TDiffControl: the custom-drawn, focusable view of one side's annotated rows. It scrolls
+// by whole rows and by pixels, marks a focus block, steps between differences and reports
+// scrolls, presses and dropped files through its events; it makes no merge decisions.
+#pragma once
+
+#include "DiffGeometry.h"
+#include "DiffLines.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <array>
+#include <functional>
+
+class QPainter;
+
+// Rows of context kept above a difference that navigation scrolls to.
+constexpr int csDiffTopLines = 3;
+// Rows moved by one wheel notch.
+constexpr int csWheelLines = 3;
+
+class TDiffControl;
+
+using TNotifyEvent = std::function<void(TDiffControl *Sender)>;
+using TMouseEvent = std::function<void(TDiffControl *Sender, Qt::MouseButton Button,
+                                       Qt::KeyboardModifiers Shift, int X, int Y)>;
+// Files: the local paths dropped, in drop order. Set DropHandled when the drop was taken.
+using TDropFilesEvent =
+    std::function<void(TDiffControl *Sender, const QStringList &Files, bool &DropHandled)>;
+
+class TDiffControl : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    // Scroll-bar requests, as the scroll bars, keys and wheel produce them.
+    enum TScrollCode {
+        sbLineUp,
+        sbLineDown,
+        sbPageUp,
+        sbPageDown,
+        sbThumbPosition,
+        sbThumbTrack,
+        sbTop,
+        sbBottom,
+        sbEndScroll
+    };
+
+    explicit TDiffControl(QWidget *Parent = nullptr);
+    ~TDiffControl() override;
+
+    // Events: an unset (empty) event is not called. X, Y are client (viewport) pixels.
+    TNotifyEvent OnScroll;      // after the view scrolled (not after HorzScroll writes)
+    TMouseEvent OnMouseDown;    // after the press took the keyboard focus
+    TMouseEvent OnMouseUp;
+    TNotifyEvent OnDblClick;    // left double click; followed by its OnMouseDown
+    TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
+
+    TDiffLines &Lines() { return fLines; }
+    const TDiffLines &Lines() const { return fLines; }
+
+    bool UseFocusRect() const { return fUseFocusRect; }
+    void SetUseFocusRect(bool Value) { fUseFocusRect = Value; }
+    // Highest line number the gutter must show; sets its digit count, no repaint.
+    void SetMaxLineNum(int Value);
+    static int GetNumWidth(int MaxLineNum);
+
+    // Background of rows with ColorIndex c (1..15). GetColor raises EDiffControlError
+    // for other indexes; SetColor ignores them and does not repaint.
+    QColor GetColor(int Index) const;
+    void SetColor(int Index, const QColor &NewColor);
+    // Background of unchanged rows and of the space around them (the view's Color).
+    QColor Color() const { return fColor; }
+    void SetColor(const QColor &NewColor);
+
+    bool Ctl3D() const { return fCtl3D; }
+    void SetCtl3D(bool Value);
+
+    int LineHeight() const { return fLineHeight; }
+    int AveCharWidth() const { return fAveCharWidth; }
+    int TopVisibleLine() const { return fVertDelta; }
+    void SetTopVisibleLine(int TopLine);
+    int HorzScroll() const { return fHorzDelta; }
+    void SetHorzScroll(int Value);
+    int VisibleLines() const;
+    int VertExponent() const { return fVertExponent; }
+
+    // Focus block: the half-open rows FocusStart .. FocusStart + FocusLength.
+    int FocusStart() const { return fFocusStart; }
+    void SetFocusStart(int FocusStart);
+    int FocusLength() const { return fFocusEnd - fFocusStart; }
+    void KillFocus();
+    bool GotoNextDiff();
+    bool GotoPrioDiff();
+
+    // Client point to (column, row): Y a row index, X a character column.
+    QPoint ClientPtToTextPoint(QPoint Pt) const;
+    // The geometry painting and hit-testing use right now.
+    TDiffGeometry Geometry() const;
+
+    // Scroll requests (the scroll bars, keys and wheel come through here).
+    void VScroll(TScrollCode Code, int Pos = 0);
+    void HScroll(TScrollCode Code, int Pos = 0);
+
+    // Caret x offsets of Text in the view's font, laid out as rows are drawn: entries
+    // 0..length-1 for each character, entry length the whole width. False when the width
+    // is 0.
+    bool GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void wheelEvent(QWheelEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void changeEvent(QEvent *Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void dragEnterEvent(QDragEnterEvent *Event) override;
+    void dragMoveEvent(QDragMoveEvent *Event) override;
+    void dropEvent(QDropEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void ApplyFont();
+    void UpdateScrollbars();
+    void LinesChanged();
+    void MoveVert(int Old, int New);
+    void VertActionTriggered(int Action);
+    void HorzActionTriggered(int Action);
+    void WheelNotch(bool Up, bool Ctrl);
+    int MaxVertDelta() const;
+    int MaxHorzDelta() const;
+    void Repaint();
+
+    // Focus block internals.
+    void UpdateFocus(bool FromTop);
+    void PickFocus(bool FromTop);
+    bool NextVisibleFocus();
+    bool PriorVisibleFocus();
+    void ClampFocusToRows();
+
+    // Painting layers.
+    struct TPaintContext;
+    void PaintFrame(QPainter &P, const TPaintContext &C) const;
+    void PaintRows(QPainter &P, const TPaintContext &C, int First, int End) const;
+    void PaintFocusRect(QPainter &P, const TPaintContext &C) const;
+
+    TDiffLines fLines;
+    int fAveCharWidth = 0;
+    int fDigitWidth = 0;
+    int fAscent = 0;
+    int fLineHeight = 10;
+    int fVertDelta = 0;
+    int fHorzDelta = 0;
+    int fVertExponent = 0;
+    int fNumWidth = 1;
+    bool fUseFocusRect = false;
+    int fFocusStart = 0;
+    int fFocusEnd = 0;
+    std::array<QColor, 16> fColors;
+    QColor fColor;
+    bool fCtl3D = true;
+    int fWheelDelta = 0; // angleDelta gathered towards the next notch
+};

@@ -1,0 +1,184 @@
+// Focus block of TDiffControl (the maximal run of same-coloured rows that the merge
+// commands act on) and the steps between differences. A start row outside the list ends
+// a step with false and no change; nothing here raises.
+#include "DiffControl.h"
+
+void TDiffControl::SetFocusStart(int FocusStart)
+{
+    const int OldStart = fFocusStart;
+    const int OldEnd = fFocusEnd;
+    fFocusStart = 0;
+    fFocusEnd = 0;
+    const int Count = fLines.Count();
+    if (!fUseFocusRect || FocusStart < 0 || FocusStart >= Count)
+        return;
+    int Start = FocusStart;
+    int End = FocusStart + 1;
+    const int Clr = fLines.GetClrIndex(FocusStart);
+    while (Start > 0 && fLines.GetClrIndex(Start - 1) == Clr)
+        --Start;
+    while (End <= Count - 1 && fLines.GetClrIndex(End) == Clr)
+        ++End;
+    fFocusStart = Start;
+    fFocusEnd = End;
+    if (Start != OldStart || End != OldEnd)
+        Repaint();
+}
+
+void TDiffControl::KillFocus()
+{
+    if (fFocusEnd != fFocusStart)
+        Repaint();
+    fFocusStart = 0;
+    fFocusEnd = 0;
+}
+
+// New rows may no longer hold the block; an empty block always fits. A block whose ends
+// are no longer the ends of one same-coloured run is emptied too (checked at its ends
+// only, so a change notification stays cheap for long blocks).
+void TDiffControl::ClampFocusToRows()
+{
+    if (fFocusStart == fFocusEnd)
+        return;
+    const int Count = fLines.Count();
+    bool Fits = fFocusStart >= 0 && fFocusStart < fFocusEnd && fFocusEnd <= Count;
+    if (Fits) {
+        const int Clr = fLines.GetClrIndex(fFocusStart);
+        Fits = fLines.GetClrIndex(fFocusEnd - 1) == Clr &&
+               (fFocusStart == 0 || fLines.GetClrIndex(fFocusStart - 1) != Clr) &&
+               (fFocusEnd == Count || fLines.GetClrIndex(fFocusEnd) != Clr);
+    }
+    if (!Fits) {
+        fFocusStart = 0;
+        fFocusEnd = 0;
+    }
+}
+
+void TDiffControl::UpdateFocus(bool FromTop)
+{
+    Repaint();
+    if (!fUseFocusRect)
+        return;
+    if (fVertDelta <= fFocusStart && fFocusStart < fVertDelta + VisibleLines())
+        return;
+    PickFocus(FromTop);
+}
+
+// The first coloured row on screen from the top, or the last one from the bottom. The
+// search may stop one row beyond the screen and takes that row when it is coloured.
+void TDiffControl::PickFocus(bool FromTop)
+{
+    const int Count = fLines.Count();
+    const int Bottom = fVertDelta + VisibleLines();
+    int Row = 0;
+    if (Count > 0) {
+        if (FromTop) {
+            Row = fVertDelta;
+            while (Row < Count && Row < Bottom && fLines.GetClrIndex(Row) == 0)
+                ++Row;
+        } else {
+            Row = std::min(Bottom, Count) - 1;
+            while (Row >= 0 && Row >= fVertDelta && fLines.GetClrIndex(Row) == 0)
+                --Row;
+        }
+    }
+    if (Row >= 0 && Row < Count && fLines.GetClrIndex(Row) != 0)
+        SetFocusStart(Row);
+    else
+        SetFocusStart(-1);
+}
+
+bool TDiffControl::NextVisibleFocus()
+{
+    if (!fUseFocusRect)
+        return false;
+    const int Count = fLines.Count();
+    int Row = std::max(fFocusStart, fVertDelta);
+    if (Row >= Count)
+        return false;
+    const int Clr = fLines.GetClrIndex(Row);
+    while (Row < Count && fLines.GetClrIndex(Row) == Clr)
+        ++Row;
+    while (Row < Count && fLines.GetClrIndex(Row) == 0)
+        ++Row;
+    if (Row >= Count || Row >= fVertDelta + VisibleLines())
+        return false;
+    SetFocusStart(Row);
+    return true;
+}
+
+bool TDiffControl::PriorVisibleFocus()
+{
+    if (!fUseFocusRect)
+        return false;
+    int Row = std::min(fFocusStart, fVertDelta + VisibleLines() - 1);
+    if (Row <= fVertDelta || Row >= fLines.Count())
+        return false;
+    const int Clr = fLines.GetClrIndex(Row);
+    while (Row >= fVertDelta && fLines.GetClrIndex(Row) == Clr)
+        --Row;
+    while (Row >= fVertDelta && fLines.GetClrIndex(Row) == 0)
+        --Row;
+    if (Row < fVertDelta)
+        return false;
+    // The block reaches up to the start of the row's run, even above the top row.
+    SetFocusStart(Row);
+    return true;
+}
+
+bool TDiffControl::GotoNextDiff()
+{
+    const int Count = fLines.Count();
+    int Row;
+    if (fUseFocusRect) {
+        Row = fFocusStart;
+    } else {
+        if (fVertDelta + VisibleLines() >= Count)
+            return false;
+        Row = fVertDelta + csDiffTopLines;
+    }
+    if (Row < 0 || Row >= Count)
+        return false;
+    const int Clr = fLines.GetClrIndex(Row);
+    while (Row < Count && fLines.GetClrIndex(Row) == Clr)
+        ++Row;
+    while (Row < Count && fLines.GetClrIndex(Row) == 0)
+        ++Row;
+    if (Row >= Count)
+        return false;
+    if (fUseFocusRect)
+        SetFocusStart(Row);
+    SetTopVisibleLine(Row - csDiffTopLines);
+    return true;
+}
+
+bool TDiffControl::GotoPrioDiff()
+{
+    const int Count = fLines.Count();
+    int Row;
+    if (fUseFocusRect) {
+        Row = fFocusStart;
+    } else {
+        if (fVertDelta <= 0)
+            return false;
+        Row = fVertDelta + csDiffTopLines;
+    }
+    if (Row < 0 || Row >= Count)
+        return false;
+    int Clr = fLines.GetClrIndex(Row);
+    if (Clr != 0)
+        while (Row >= 0 && fLines.GetClrIndex(Row) == Clr)
+            --Row;
+    while (Row >= 0 && fLines.GetClrIndex(Row) == 0)
+        --Row;
+    if (Row < 0)
+        return false;
+    Clr = fLines.GetClrIndex(Row);
+    while (Row >= 0 && fLines.GetClrIndex(Row) == Clr)
+        --Row;
+    ++Row;
+    if (fUseFocusRect)
+        SetFocusStart(Row);
+    SetTopVisibleLine(Row - csDiffTopLines);
+    return true;
+}

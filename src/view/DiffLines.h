@@ -1,0 +1,113 @@
+// The rows one difference view shows: each row is a text plus one packed 32-bit word that
+// holds its colour index (how the row takes part in the comparison) and its line number
+// in the text it came from. Texts are QStrings shared with the line lists they come from.
+#pragma once
+
+#include "LxError.h"
+
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// Bits 31..28 of a row's word: ColorIndex 0..15 (0 unchanged, 1 added, 2 modified,
+// 3 deleted; 4..15 are stored and painted but never produced).
+constexpr quint32 DIFF_COLOR_MASK = 0xF0000000u;
+// Bits 27..0: LineNum, 1-based line number in the row's own text; 0 marks a filler line.
+constexpr quint32 DIFF_NUM_MASK = 0x0FFFFFFFu;
+constexpr int DIFF_COLOR_SHIFT = 28;
+
+// Range error of the views and their row lists (bad colour index, bad row index on the
+// packed-word accessors).
+class EDiffControlError : public ELxError
+{
+public:
+    EDiffControlError() : ELxError(QStringLiteral("DiffControl: Index is out of range.")) {}
+};
+
+// Bad row index on the plain list operations (text access, insert, delete).
+class EDiffListError : public ELxError
+{
+public:
+    explicit EDiffListError(int Index)
+        : ELxError(QStringLiteral("List index out of bounds (%1)").arg(Index))
+    {
+    }
+};
+
+class TDiffLines
+{
+public:
+    TDiffLines() = default;
+    // Copies rows and words; the change handler stays with the original.
+    TDiffLines(const TDiffLines &Other);
+    // Same as Assign(Other): one change notification.
+    TDiffLines &operator=(const TDiffLines &Other);
+
+    // Change notification: called once after every change made outside an update
+    // bracket, and once when the outermost bracket closes.
+    std::function<void()> OnChange;
+
+    int Count() const { return int(fTexts.size()); }
+    bool IsEmpty() const { return fTexts.isEmpty(); }
+    // Capacity hint for bulk fills; no notification.
+    void Reserve(int Rows);
+
+    // Row text. Prerequisites: 0 <= Index < Count, else EDiffListError.
+    const QString &Strings(int Index) const;
+    // Replaces the text; the row keeps its colour and number.
+    void SetString(int Index, const QString &S);
+    // Every row's text, shared (no copy).
+    const QStringList &Texts() const { return fTexts; }
+
+    // Appends a row whose word is ClrIndex << 28 | LineNum; returns its index.
+    // ClrIndex above 15 raises EDiffControlError before anything changes. LineNum is
+    // stored as given (the caller keeps it within 28 bits).
+    int AddLineInfo(const QString &S, quint32 LineNum, quint32 ClrIndex);
+    // Inserts such a row before row Index (Index == Count appends).
+    void InsertLineInfo(int Index, const QString &S, quint32 LineNum, quint32 ClrIndex);
+    // Appends a plain row (word 0).
+    int Add(const QString &S);
+    void Delete(int Index);
+    void Clear();
+
+    // Packed-word accessors; a bad Index raises EDiffControlError.
+    int GetClrIndex(int Index) const;
+    void SetClrIndex(int Index, int NewClrIndex);
+    int GetLineNum(int Index) const;
+    void SetLineNum(int Index, quint32 NewLineNum);
+    quint32 Word(int Index) const;
+    void SetWord(int Index, quint32 Word);
+    int ColorIndex(int Index) const { return GetClrIndex(Index); }
+    int LineNum(int Index) const { return GetLineNum(Index); }
+
+    // Replaces all rows by the other list's rows with their words.
+    void Assign(const TDiffLines &Other);
+    // Replaces all rows by a plain line list: every word 0.
+    void Assign(const QStringList &Lines);
+
+    // Nestable bracket; the outermost EndUpdate sends exactly one notification.
+    void BeginUpdate() { ++fUpdateCount; }
+    void EndUpdate();
+    int UpdateCount() const { return fUpdateCount; }
+
+private:
+    void CheckRow(int Index) const;
+    void Changed();
+
+    QStringList fTexts;
+    std::vector<quint32> fWords; // parallel to fTexts
+    int fUpdateCount = 0;
+};
+
+// Scoped update bracket, so that an exception cannot leave the list muted.
+class TDiffLinesUpdate
+{
+public:
+    explicit TDiffLinesUpdate(TDiffLines &Lines) : fLines(Lines) { fLines.BeginUpdate(); }
+    ~TDiffLinesUpdate() { fLines.EndUpdate(); }
+    TDiffLinesUpdate(const TDiffLinesUpdate &) = delete;
+    TDiffLinesUpdate &operator=(const TDiffLinesUpdate &) = delete;
+
+private:
+    TDiffLines &fLines;
+};

@@ -1,0 +1,187 @@
+// Row list: packing of colour and number, range errors, copy semantics, shared texts and
+// the update bracket's notifications.
+#include "DiffLines.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString csRangeMessage = QStringLiteral("DiffControl: Index is out of range.");
+
+template <typename F>
+QString ErrorOf(F &&Call)
+{
+    try {
+        Call();
+    } catch (const EDiffControlError &E) {
+        return E.message();
+    } catch (const ELxError &E) {
+        return QStringLiteral("other: ") + E.message();
+    }
+    return QString();
+}
+
+TEST(DiffLines, PacksColourAndNumberIndependently)
+{
+    struct Case
+    {
+        const char *Name;
+        quint32 LineNum;
+        quint32 ClrIndex;
+        quint32 Word;
+    } Cases[] = {
+        {"filler", 0, 1, 0x10000000u},
+        {"deleted line 5", 5, 3, 0x30000005u},
+        {"both at their limits", 268435455u, 15, 0xFFFFFFFFu},
+        {"unchanged", 42, 0, 42u},
+    };
+    TDiffLines L;
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const int Row = L.AddLineInfo(QString(), C.LineNum, C.ClrIndex);
+        EXPECT_EQ(Row, L.Count() - 1);
+        EXPECT_EQ(L.Word(Row), C.Word);
+        EXPECT_EQ(L.GetClrIndex(Row), int(C.ClrIndex));
+        EXPECT_EQ(L.GetLineNum(Row), int(C.LineNum));
+    }
+
+    const int Row = L.AddLineInfo(QStringLiteral("x"), 5, 3);
+    L.SetLineNum(Row, 7);
+    EXPECT_EQ(L.ColorIndex(Row), 3);
+    L.SetClrIndex(Row, 2);
+    EXPECT_EQ(L.LineNum(Row), 7);
+    EXPECT_EQ(L.ColorIndex(Row), 2);
+    L.SetString(Row, QStringLiteral("y"));
+    EXPECT_EQ(L.Word(Row), 0x20000007u);
+}
+
+TEST(DiffLines, RangeErrorsLeaveTheListAlone)
+{
+    TDiffLines L;
+    L.AddLineInfo(QStringLiteral("a"), 1, 0);
+    L.AddLineInfo(QStringLiteral("b"), 2, 2);
+    const quint32 Before = L.Word(1);
+
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Call;
+    } Cases[] = {
+        {"ColorIndex at Count", [&] { L.GetClrIndex(2); }},
+        {"LineNum at -1", [&] { L.GetLineNum(-1); }},
+        {"SetClrIndex at Count", [&] { L.SetClrIndex(2, 1); }},
+        {"SetLineNum at -1", [&] { L.SetLineNum(-1, 1); }},
+        {"AddLineInfo colour 16", [&] { L.AddLineInfo(QStringLiteral("c"), 3, 16); }},
+        {"InsertLineInfo colour 16", [&] { L.InsertLineInfo(0, QStringLiteral("c"), 3, 16); }},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        EXPECT_EQ(ErrorOf(C.Call), csRangeMessage);
+        EXPECT_EQ(L.Count(), 2);
+        EXPECT_EQ(L.Word(1), Before);
+    }
+    // The plain list operations fail with the list's own error, also without change.
+    EXPECT_THROW(L.InsertLineInfo(3, QString(), 0, 0), EDiffListError);
+    EXPECT_THROW(L.InsertLineInfo(-1, QString(), 0, 0), EDiffListError);
+    EXPECT_THROW(L.Delete(2), EDiffListError);
+    EXPECT_THROW(L.Strings(-1), EDiffListError);
+    EXPECT_THROW(L.SetString(2, QString()), EDiffListError);
+    EXPECT_EQ(L.Count(), 2);
+}
+
+TEST(DiffLines, InsertDeleteAndCopyKeepWordsWithTheirRows)
+{
+    TDiffLines L;
+    L.AddLineInfo(QStringLiteral("a"), 1, 0);
+    L.AddLineInfo(QStringLiteral("b"), 2, 2);
+    L.InsertLineInfo(0, QStringLiteral("first"), 9, 3);
+    L.InsertLineInfo(L.Count(), QStringLiteral("last"), 0, 1);
+    ASSERT_EQ(L.Count(), 4);
+    EXPECT_EQ(L.Texts(), (QStringList{"first", "a", "b", "last"}));
+    EXPECT_EQ(L.Word(0), 0x30000009u);
+    EXPECT_EQ(L.Word(2), 0x20000002u);
+    EXPECT_EQ(L.Word(3), 0x10000000u);
+
+    L.Delete(1);
+    EXPECT_EQ(L.Texts(), (QStringList{"first", "b", "last"}));
+    EXPECT_EQ(L.Word(1), 0x20000002u);
+
+    TDiffLines Copy;
+    Copy.AddLineInfo(QStringLiteral("old"), 1, 1);
+    Copy.Assign(L);
+    EXPECT_EQ(Copy.Texts(), L.Texts());
+    for (int I = 0; I < L.Count(); ++I)
+        EXPECT_EQ(Copy.Word(I), L.Word(I)) << I;
+
+    // A plain line list contributes colour 0 and number 0 on every row.
+    Copy.Assign(QStringList{"p", "q"});
+    ASSERT_EQ(Copy.Count(), 2);
+    EXPECT_EQ(Copy.Word(0), 0u);
+    EXPECT_EQ(Copy.Word(1), 0u);
+
+    Copy.Clear();
+    EXPECT_EQ(Copy.Count(), 0);
+}
+
+TEST(DiffLines, RowsShareTextStorageWithTheirSource)
+{
+    QStringList Source{QStringLiteral("shared text one"), QStringLiteral("shared text two")};
+    TDiffLines L;
+    L.Assign(Source);
+    EXPECT_EQ(L.Strings(0).constData(), Source.at(0).constData());
+    L.AddLineInfo(Source.at(1), 2, 1);
+    EXPECT_EQ(L.Strings(2).constData(), Source.at(1).constData());
+    TDiffLines Other;
+    Other.Assign(L);
+    EXPECT_EQ(Other.Strings(1).constData(), Source.at(1).constData());
+}
+
+TEST(DiffLines, UpdateBracketsSendOneNotificationWhenTheOutermostCloses)
+{
+    TDiffLines L;
+    int Notified = 0;
+    L.OnChange = [&] { ++Notified; };
+
+    struct Case
+    {
+        const char *Name;
+        std::function<void()> Change;
+    } Cases[] = {
+        {"add", [&] { L.AddLineInfo(QStringLiteral("a"), 1, 0); }},
+        {"insert", [&] { L.InsertLineInfo(0, QStringLiteral("b"), 1, 0); }},
+        {"replace text", [&] { L.SetString(0, QStringLiteral("c")); }},
+        {"colour", [&] { L.SetClrIndex(0, 2); }},
+        {"number", [&] { L.SetLineNum(0, 3); }},
+        {"delete", [&] { L.Delete(0); }},
+        {"assign", [&] { L.Assign(QStringList{"x"}); }},
+        {"clear", [&] { L.Clear(); }},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Notified = 0;
+        C.Change();
+        EXPECT_EQ(Notified, 1);
+    }
+
+    Notified = 0;
+    L.BeginUpdate();
+    L.BeginUpdate();
+    for (int I = 0; I < 10; ++I)
+        L.AddLineInfo(QString::number(I), quint32(I + 1), 0);
+    L.EndUpdate();
+    EXPECT_EQ(Notified, 0);
+    L.EndUpdate();
+    EXPECT_EQ(Notified, 1);
+
+    // Also when nothing changed, and also when an error leaves the bracket.
+    Notified = 0;
+    try {
+        TDiffLinesUpdate Guard(L);
+        L.AddLineInfo(QString(), 0, 99);
+    } catch (const EDiffControlError &) {
+    }
+    EXPECT_EQ(Notified, 1);
+    EXPECT_EQ(L.UpdateCount(), 0);
+}
+
+} // namespace
