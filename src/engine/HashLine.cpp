@@ -40,7 +40,8 @@ uint32_t HashUnits(const char16_t *units, qsizetype count)
 
 uint32_t HashLine(const QString &Line, bool IgnoreCase, bool IgnoreBlanks)
 {
-    const auto *src = reinterpret_cast<const char16_t *>(Line.utf16());
+    // constData, not utf16(): utf16() copies a string that does not own its buffer.
+    const auto *src = reinterpret_cast<const char16_t *>(Line.constData());
     const qsizetype size = Line.size();
     if (!IgnoreCase && !IgnoreBlanks)
         return HashUnits(src, size);

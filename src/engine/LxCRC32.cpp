@@ -1,42 +1,73 @@
-// The table is kept for callers that need the byte-at-a-time definition; the bulk work goes
-// to zlib, whose sliced implementation runs about ten times faster than a table loop.
+// Short buffers (most lines) go through slicing-by-8 tables: zlib's set-up costs about
+// 100 ns per call, three times the whole work on a 40-byte line. From about 512 bytes on,
+// zlib's folded implementation is the faster one.
 #include "LxCRC32.h"
 
 #include <zlib.h>
 
+#include <cstring>
+
 namespace {
 
-constexpr std::array<uint32_t, 256> MakeTable()
+using Slices = std::array<std::array<uint32_t, 256>, 8>;
+
+// Slice 0 is the standard table; slice s advances a byte's contribution by s more bytes.
+constexpr Slices MakeSlices()
 {
-    std::array<uint32_t, 256> table{};
+    Slices t{};
     for (uint32_t i = 0; i < 256; ++i) {
         uint32_t r = i;
         for (int bit = 0; bit < 8; ++bit)
             r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
-        table[i] = r;
+        t[0][i] = r;
     }
-    return table;
+    for (std::size_t s = 1; s < 8; ++s) {
+        for (std::size_t i = 0; i < 256; ++i)
+            t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
+    }
+    return t;
 }
 
-constexpr std::array<uint32_t, 256> kTable = MakeTable();
+constexpr Slices kSlices = MakeSlices();
+constexpr std::size_t kZlibFrom = 512;
+
+uint32_t Load32LE(const unsigned char *p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint32_t SlicedUpdate(uint32_t reg, const unsigned char *p, std::size_t len)
+{
+    const auto &t = kSlices;
+    for (; len >= 8; p += 8, len -= 8) {
+        const uint32_t a = Load32LE(p) ^ reg;
+        const uint32_t b = Load32LE(p + 4);
+        reg = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^
+              t[3][b & 0xFF] ^ t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
+    }
+    for (; len > 0; ++p, --len)
+        reg = t[0][(reg ^ *p) & 0xFF] ^ (reg >> 8);
+    return reg;
+}
 
 } // namespace
 
 const std::array<uint32_t, 256> &CRC32Table()
 {
-    return kTable;
-}
-
-uint32_t CRC32Calc(uint32_t OrgCRC32, const void *Data, std::size_t Len)
-{
-    // zlib answers 0 for a null buffer whatever the start value; the chaining rule wants
-    // the start value back.
-    if (Data == nullptr || Len == 0)
-        return OrgCRC32;
-    return static_cast<uint32_t>(crc32_z(OrgCRC32, static_cast<const Bytef *>(Data), Len));
+    return kSlices[0];
 }
 
 uint32_t DoCRC32Calc(uint32_t OrgCRC32, const void *Data, std::size_t Len)
 {
-    return ~CRC32Calc(~OrgCRC32, Data, Len);
+    if (Data == nullptr || Len == 0)
+        return OrgCRC32;
+    const auto *bytes = static_cast<const unsigned char *>(Data);
+    if (Len < kZlibFrom)
+        return SlicedUpdate(OrgCRC32, bytes, Len);
+    return ~static_cast<uint32_t>(crc32_z(~OrgCRC32, bytes, Len));
+}
+
+uint32_t CRC32Calc(uint32_t OrgCRC32, const void *Data, std::size_t Len)
+{
+    return ~DoCRC32Calc(~OrgCRC32, Data, Len);
 }

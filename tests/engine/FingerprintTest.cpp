@@ -40,12 +40,18 @@ TEST(CRC32, TableMatchesTheDefinition)
     EXPECT_EQ(table[0], 0u);
     EXPECT_EQ(table[1], 0x77073096u);
     EXPECT_EQ(table[255], 0x2D02EF8Du);
-    // Long buffers go through zlib; the plain table loop is the reference.
-    std::string big(100'003, '\0');
+    // Short and long buffers take different routes; the plain table loop is the reference
+    // for both, at odd offsets and around the switch-over length.
+    std::string big(100'010, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
         big[i] = char(i * 131 + 7);
-    EXPECT_EQ(CRC32Calc(0, big.data(), big.size()),
-              ~TableCrc(~0u, big.data(), big.size()));
+    for (std::size_t len : {1, 7, 8, 9, 63, 511, 512, 513, 100'003}) {
+        for (std::size_t offset : {0, 3}) {
+            SCOPED_TRACE(testing::Message() << len << " bytes at " << offset);
+            const char *p = big.data() + offset;
+            EXPECT_EQ(CRC32Calc(0x5A5A5A5Au, p, len), ~TableCrc(~0x5A5A5A5Au, p, len));
+        }
+    }
 }
 
 struct HashCase {
