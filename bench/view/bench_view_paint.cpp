@@ -1,1 +1,132 @@
-int main() { return 0; }
+// Difference view speed: a full paint must cost the same for a short and a huge text (only
+// the rows on screen are visited), a wheel notch with its repaint must stay well inside a
+// frame, and a bulk fill inside one update bracket must stay quick.
+// Run with QT_QPA_PLATFORM=offscreen (the default set below).
+#include "DiffControl.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// 64 distinct texts of about 80 characters, shared by all rows (as rows share their
+// texts with the line lists they come from).
+QStringList SourceTexts(int Rows)
+{
+    QStringList Distinct;
+    for (int I = 0; I < 64; ++I)
+        Distinct.append(QStringLiteral("%1: the quick brown fox jumps over the lazy dog; "
+                                       "pack my box with five dozen liquor jugs")
+                            .arg(I, 4));
+    QStringList Texts;
+    Texts.reserve(Rows);
+    for (int I = 0; I < Rows; ++I)
+        Texts.append(Distinct.at(I % 64));
+    return Texts;
+}
+
+struct TBenchView
+{
+    TDiffControl View;
+    QImage Image;
+
+    explicit TBenchView(int Rows)
+    {
+        View.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+        View.SetColor(1, QColor(0xA0, 0xFF, 0xA0));
+        View.SetColor(2, QColor(0xA0, 0xA0, 0xFF));
+        View.SetColor(3, QColor(0xFF, 0xA0, 0xA0));
+        // The same gutter for every size, so that only the row count differs.
+        View.SetMaxLineNum(10000000);
+        const QSize Extra = View.size() - View.viewport()->size();
+        View.resize(QSize(1000, 800) + Extra);
+        View.show();
+        QApplication::setActiveWindow(&View);
+        View.setFocus();
+
+        const QStringList Texts = SourceTexts(Rows);
+        TDiffLinesUpdate Bracket(View.Lines());
+        View.Lines().Reserve(Rows);
+        for (int I = 0; I < Rows; ++I)
+            View.Lines().AddLineInfo(Texts.at(I), quint32(I + 1), quint32((I / 7) % 4));
+        View.SetUseFocusRect(true);
+        Image = QImage(View.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+    void Paint() { View.viewport()->render(&Image); }
+};
+
+void BM_FullPaint(benchmark::State &State)
+{
+    TBenchView B(int(State.range(0)));
+    // A full screen of rows in both cases: the middle of the long text, the top of the short.
+    B.View.SetTopVisibleLine(State.range(0) > 1000 ? int(State.range(0)) / 2 : 0);
+    B.View.SetFocusStart(B.View.TopVisibleLine() + 10);
+    for (auto _ : State) {
+        B.Paint();
+        benchmark::DoNotOptimize(B.Image.constBits());
+    }
+    State.counters["rows_on_screen"] = B.View.VisibleLines();
+}
+BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// One wheel notch (three line requests, three OnScroll events) and the repaint it causes.
+void BM_WheelNotchAndRepaint(benchmark::State &State)
+{
+    TBenchView B(int(State.range(0)));
+    int Scrolls = 0;
+    B.View.OnScroll = [&Scrolls](TDiffControl *) { ++Scrolls; };
+    const QPointF Pos(100, 100);
+    int Direction = -120;
+    for (auto _ : State) {
+        if (B.View.TopVisibleLine() + B.View.VisibleLines() + 3 > B.View.Lines().Count())
+            Direction = 120;
+        else if (B.View.TopVisibleLine() < 3)
+            Direction = -120;
+        QWheelEvent E(Pos, Pos, QPoint(), QPoint(0, Direction), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(B.View.viewport(), &E);
+        B.Paint();
+        benchmark::DoNotOptimize(B.Image.constBits());
+    }
+    State.counters["scrolls_per_notch"] =
+        benchmark::Counter(double(Scrolls) / double(State.iterations()));
+}
+BENCHMARK(BM_WheelNotchAndRepaint)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// 1,000,000 rows added inside one bracket, with the one notification at its end.
+void BM_FillInOneBracket(benchmark::State &State)
+{
+    const int Rows = int(State.range(0));
+    TBenchView B(0);
+    const QStringList Texts = SourceTexts(Rows);
+    for (auto _ : State) {
+        State.PauseTiming();
+        B.View.Lines().Clear();
+        State.ResumeTiming();
+        TDiffLines &L = B.View.Lines();
+        L.BeginUpdate();
+        L.Reserve(Rows);
+        for (int I = 0; I < Rows; ++I)
+            L.AddLineInfo(Texts.at(I), quint32(I + 1), quint32((I / 7) % 4));
+        L.EndUpdate();
+        benchmark::DoNotOptimize(L.Count());
+    }
+}
+BENCHMARK(BM_FillInOneBracket)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication App(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
