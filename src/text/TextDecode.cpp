@@ -1,6 +1,5 @@
-// Raw file bytes to one UTF-16 text. Every path decodes straight into a single buffer that
-// is sized once, because touching fresh memory is what a big file costs most: the
-// Windows-1252 fallback reuses the buffer the failed UTF-8 attempt already touched.
+// Signatures, the Windows-1252 table, and the whole-text decoding that the line-wise
+// reader is checked against.
 #include "TextDecode.h"
 
 #include "TextReader.h"
@@ -78,6 +77,11 @@ QString DecodeUtf16(QByteArrayView Bytes, bool BigEndian)
 
 } // namespace
 
+QString NoMappingMessage()
+{
+    return QString::fromLatin1(csNoMapping);
+}
+
 TTextEncoding DetectEncoding(QByteArrayView Bytes, qsizetype &SignatureLength)
 {
     for (const TSignature &Sig : csSignatures) {
@@ -126,7 +130,7 @@ QString DecodeBytes(QByteArrayView Bytes)
     QChar *End = Decoder.appendToBuffer(Text.data(), Body);
     if (Decoder.hasError()) {
         if (Encoding == TTextEncoding::Utf8Signed)
-            throw ELxReadError(QString::fromLatin1(csNoMapping));
+            throw ELxReadError(NoMappingMessage());
         End = DecodeWindows1252(Body, Text.data());
     }
     // Shrinking in place keeps the allocation: no copy of a big text.

@@ -1,5 +1,5 @@
-// Internal to src/text: turning the raw bytes of a file into one UTF-16 text. Kept apart
-// from the file access so the decoding can be tested and fuzzed without touching a disk.
+// Internal to src/text: which encoding the raw bytes of a file are in, and how bytes
+// become UTF-16. Kept apart from the file access so it can be fuzzed without a disk.
 #pragma once
 
 #include <QByteArrayView>
@@ -11,7 +11,11 @@ enum class TTextEncoding { Utf8Signed, Utf16LE, Utf16BE, Unsigned };
 // only when the bytes are at least as long as it.
 TTextEncoding DetectEncoding(QByteArrayView Bytes, qsizetype &SignatureLength);
 
-// The whole of Bytes (signature included) as text. A UTF-8 signature makes the decoding
+// The message for invalid UTF-8 behind a UTF-8 signature.
+QString NoMappingMessage();
+
+// The whole of Bytes (signature included) as one text. The reader itself decodes line by
+// line; this is the plain form it must agree with, for tests and the fuzzer. A UTF-8 signature makes the decoding
 // strict: an invalid or cut-off sequence throws ELxReadError. Without a signature the
 // bytes are UTF-8 when they are valid UTF-8 and Windows-1252 otherwise, so that call never
 // fails. UTF-16 with an odd byte count ends in U+FFFD for the lone last byte.

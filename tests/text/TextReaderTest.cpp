@@ -2,9 +2,13 @@
 // fail without touching the caller's list.
 #include "TextReader.h"
 
+#include "TextDecode.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -63,6 +67,8 @@ struct TReadCase
     QStringList Lines;
 };
 
+void PrintTo(const TReadCase &Case, std::ostream *Out) { *Out << Case.Name; }
+
 const QString csMixed = QStringLiteral("äx€ 😀\t ");
 
 std::vector<TReadCase> ReadCases()
@@ -91,6 +97,7 @@ std::vector<TReadCase> ReadCases()
         // A signature behind the signature is text, not a second signature.
         {"Utf8SecondSignatureKept", B("\xEF\xBB\xBF\xEF\xBB\xBF" "a"),
          {QString(QChar(0xFEFF)) + "a"}},
+        {"SignatureBytesMidTextKept", B("a\n\xEF\xBB\xBF" "b"), {"a", QString(QChar(0xFEFF)) + "b"}},
         // Too short to be a signature, and not UTF-8: code page bytes.
         {"ShortSignatureIsText", B("\xEF\xBB"), {QStringLiteral("ï»")}},
         {"OneByteFF", B("\xFF"), {QStringLiteral("ÿ")}},
@@ -124,8 +131,54 @@ TEST_P(TReadTable, BytesGiveSameLinesAsFile)
     EXPECT_EQ(Lines, GetParam().Lines);
 }
 
+// The reader decodes each line on its own; decoding the whole text first and splitting it
+// afterwards must give the same lines.
+QStringList LinesOfWholeText(const QByteArray &Data)
+{
+    QStringList Lines;
+    SetTextStr(Lines, DecodeBytes(Data));
+    return Lines;
+}
+
+TEST_P(TReadTable, WholeTextDecodingAgrees)
+{
+    EXPECT_EQ(LinesOfWholeText(GetParam().Data), GetParam().Lines);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, TReadTable, ::testing::ValuesIn(ReadCases()),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// Random short byte strings from pieces that stress the encodings and breaks: the
+// line-wise reader and the whole-text decoding agree, on lines and on failure.
+TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
+{
+    const QByteArray csPieces[] = {B("a"),        B("\r"),      B("\n"),         B("\x00"),
+                                   B("\xC3\xA4"), B("\xC3"),    B("\xA4"),       B("\xEF\xBB\xBF"),
+                                   B("\xFF\xFE"), B("\xFE\xFF"), B("\xF0\x9F\x98\x80"), B("\xED\xA0\x80"),
+                                   B("\x81"),     B("\xE2\x82")};
+    std::mt19937 Random(7);
+    for (int Round = 0; Round < 20000; ++Round) {
+        QByteArray Data;
+        for (int n = int(Random() % 8); n > 0; --n)
+            Data.append(csPieces[Random() % std::size(csPieces)]);
+        SCOPED_TRACE(Data.toHex().toStdString());
+        QStringList Lines{QStringLiteral("kept")}, Expected;
+        bool ExpectedError = false;
+        try {
+            Expected = LinesOfWholeText(Data);
+        } catch (const ELxReadError &) {
+            ExpectedError = true;
+        }
+        try {
+            LinesFromBytes(Lines, Data);
+            ASSERT_FALSE(ExpectedError);
+            ASSERT_EQ(Lines, Expected);
+        } catch (const ELxReadError &) {
+            ASSERT_TRUE(ExpectedError);
+            ASSERT_EQ(Lines, QStringList{QStringLiteral("kept")});
+        }
+    }
+}
 
 TEST(SetTextStr, SplitsClipboardText)
 {
