@@ -1,0 +1,99 @@
+// Dialogs answered from a script, for tests. While an instance lives it is the program's
+// dialogs; queued answers are taken in order, and an empty queue answers "cancel". Every
+// question asked is recorded.
+//
+//     TLxScriptedDialogs dialogs;
+//     dialogs.openAnswers.push_back("/tmp/a.txt");
+//     ... run the command ...
+//     ASSERT_EQ(dialogs.boxes.size(), 1u);
+//     EXPECT_EQ(dialogs.boxes[0].text, "...");
+#pragma once
+
+#include "LxDialogs.h"
+
+#include <deque>
+#include <optional>
+#include <vector>
+
+class TLxScriptedDialogs final : public ILxDialogs
+{
+public:
+    struct TBox
+    {
+        QString title;
+        QString text;
+        BoxIcon icon;
+    };
+    struct TFileAsk
+    {
+        QString title;
+        QString initialPath; // the open dialog's folder, or the save dialog's proposed path
+        QString filter;
+    };
+
+    // Answers. "" (or an empty queue) cancels a file dialog, nullopt a font or colour one.
+    std::deque<QString> openAnswers;
+    std::deque<QString> saveAnswers;
+    std::deque<std::optional<QFont>> fontAnswers;
+    std::deque<std::optional<QColor>> colorAnswers;
+
+    // What was shown and asked, in order.
+    std::vector<TBox> boxes;
+    std::vector<TFileAsk> openAsks;
+    std::vector<TFileAsk> saveAsks;
+    std::vector<QFont> fontAsks;   // the font each font dialog started with
+    std::vector<QColor> colorAsks; // the colour each colour dialog started with
+
+    TLxScriptedDialogs() { SetLxDialogs(this); }
+    ~TLxScriptedDialogs() override { SetLxDialogs(nullptr); }
+    TLxScriptedDialogs(const TLxScriptedDialogs &) = delete;
+    TLxScriptedDialogs &operator=(const TLxScriptedDialogs &) = delete;
+
+    void messageBox(QWidget *, const QString &title, const QString &text, BoxIcon icon) override
+    {
+        boxes.push_back({title, text, icon});
+    }
+
+    QString getOpenFileName(QWidget *, const QString &title, const QString &initialDir,
+                            const QString &filter) override
+    {
+        openAsks.push_back({title, initialDir, filter});
+        return take(openAnswers);
+    }
+
+    QString getSaveFileName(QWidget *, const QString &title, const QString &initialPath,
+                            const QString &filter) override
+    {
+        saveAsks.push_back({title, initialPath, filter});
+        return take(saveAnswers);
+    }
+
+    bool getFont(QWidget *, QFont &font) override
+    {
+        fontAsks.push_back(font);
+        const std::optional<QFont> answer = take(fontAnswers);
+        if (answer)
+            font = *answer;
+        return answer.has_value();
+    }
+
+    bool getColor(QWidget *, QColor &color) override
+    {
+        colorAsks.push_back(color);
+        const std::optional<QColor> answer = take(colorAnswers);
+        if (answer)
+            color = *answer;
+        return answer.has_value();
+    }
+
+private:
+    template <typename T>
+    static T take(std::deque<T> &queue)
+    {
+        if (queue.empty())
+            return T();
+        T answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
