@@ -2,6 +2,7 @@
 // Inputs are generated source-like text: 100 MB of UTF-8, the same with one invalid byte
 // near the end (which sends the whole file down the Windows-1252 path), and a
 // million-line 50 MB file.
+#include "TextFile.h"
 #include "TextReader.h"
 
 #include <QFile>
@@ -115,6 +116,21 @@ void BM_ReadAllBytes(benchmark::State &State)
     SetLabel(State, int(State.range(0)));
 }
 
+// The reader's own read step: the same bytes, into a buffer that asks for huge pages.
+void BM_ReadFileBytes(benchmark::State &State)
+{
+    const QString &Path = InputFor(int(State.range(0)));
+    for (auto _ : State) {
+        QByteArray Bytes = ReadFileBytes(Path);
+        benchmark::DoNotOptimize(Bytes.data());
+        State.PauseTiming();
+        Bytes = QByteArray();
+        ReleaseFreedMemory();
+        State.ResumeTiming();
+    }
+    SetLabel(State, int(State.range(0)));
+}
+
 // The whole reader into an empty list, as a side is first loaded. The list is freed
 // outside the timing.
 void BM_LoadFromFile(benchmark::State &State)
@@ -153,6 +169,7 @@ void BM_LinesFromBytes(benchmark::State &State)
 }
 
 BENCHMARK(BM_ReadAllBytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadFileBytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadFromFile)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LinesFromBytes)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
