@@ -10,8 +10,12 @@ void TDiffControl::SetFocusStart(int FocusStart)
     fFocusStart = 0;
     fFocusEnd = 0;
     const int Count = fLines.Count();
-    if (!fUseFocusRect || FocusStart < 0 || FocusStart >= Count)
+    if (!fUseFocusRect || FocusStart < 0 || FocusStart >= Count) {
+        // A block that disappears must not leave its rectangle on screen.
+        if (OldStart != OldEnd)
+            Repaint();
         return;
+    }
     int Start = FocusStart;
     int End = FocusStart + 1;
     const int Clr = fLines.GetClrIndex(FocusStart);

@@ -276,6 +276,14 @@ TEST(DiffControlPaint, ClientPointMapsToRowAndColumnWhereTheTextIsDrawn)
     ASSERT_GE(First, 0);
     EXPECT_LE(T.View->ClientPtToTextPoint(QPoint(First, Mid)).x(), 1);
     EXPECT_EQ(T.View->ClientPtToTextPoint(QPoint(Last, Mid)).x(), int(Text.size()));
+
+    // A tab is laid out for hit-testing as it is drawn: the glyph after it is found.
+    T.View->SetHorzScroll(0);
+    T.View->Lines().SetString(6, QStringLiteral("x\ty"));
+    const QImage Tabbed = T.Render();
+    const auto Ink = InkSpan(Tabbed, T.G(), 399, T.Top(6), T.Top(6) + 15);
+    EXPECT_EQ(T.View->ClientPtToTextPoint(QPoint(Ink.second, Mid)).x(), 3);
+    EXPECT_GT(Ink.second, Geo.TextLeft() + 3 * QFontMetrics(T.View->font()).horizontalAdvance('x'));
 }
 
 } // namespace
