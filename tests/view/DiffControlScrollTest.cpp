@@ -92,6 +92,34 @@ TEST(DiffControlScroll, RequestsClampAndReportOnlyRealMoves)
     }
 }
 
+TEST(DiffControlScroll, MouseOnTheBarScrollsOnClickAndOnThumbRelease)
+{
+    TView T;
+    T.SetVisibleRows(20);
+    T.FillPlain(100);
+    QScrollBar *Bar = T.View->verticalScrollBar();
+    const int X = Bar->width() / 2;
+
+    QTest::mouseClick(Bar, Qt::LeftButton, Qt::NoModifier, QPoint(X, Bar->height() - 30));
+    EXPECT_EQ(T.View->TopVisibleLine(), 20);
+    EXPECT_EQ(T.Scrolls, 1);
+
+    // Drag the thumb down: nothing moves until it is let go.
+    T.View->SetTopVisibleLine(0);
+    T.Scrolls = 0;
+    const QPoint Thumb(X, Bar->height() / 2 - 60);
+    ASSERT_EQ(T.View->TopVisibleLine(), 0);
+    QTest::mousePress(Bar, Qt::LeftButton, Qt::NoModifier, QPoint(X, 25));
+    QTest::mouseMove(Bar, Thumb);
+    QTest::mouseMove(Bar, QPoint(X, Bar->height() / 2));
+    EXPECT_EQ(T.View->TopVisibleLine(), 0);
+    EXPECT_EQ(T.Scrolls, 0);
+    QTest::mouseRelease(Bar, Qt::LeftButton, Qt::NoModifier, QPoint(X, Bar->height() / 2));
+    EXPECT_GT(T.View->TopVisibleLine(), 20);
+    EXPECT_EQ(T.View->TopVisibleLine(), Bar->value());
+    EXPECT_EQ(T.Scrolls, 1);
+}
+
 TEST(DiffControlScroll, VerticalScaleKeepsTheBarWithin32767Steps)
 {
     struct Case
