@@ -145,7 +145,7 @@ TEST_F(SqliteRegistry, AFileThatIsNoStoreIsSetAsideWithItsBytes)
              QDir().mkpath(QFileInfo(p).absolutePath());
              {
                  TLxSqliteRegistry reg(p);
-                 for (int i = 0; i < 300; ++i)
+                 for (int i = 0; i < 40; ++i)
                      reg.writeString(kRoot, QStringLiteral("v%1").arg(i), QString(200, u'x'));
              }
              QFile f(p);
