@@ -82,7 +82,15 @@ bool TDiff::ForwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit
     int furthest = fForwardX;
     bool found = false;
     for (int k = -D; k <= D; k += 2) {
-        int x = (k == -D || (k < D && vf[k - 1] < vf[k + 1])) ? vf[k + 1] : vf[k - 1] + 1;
+        // Step down from k+1 when it reached further than k-1, else right from k-1. As a
+        // max it needs no branch on the data: the comparison is unpredictable.
+        int x;
+        if (k == -D)
+            x = vf[k + 1];
+        else if (k == D)
+            x = vf[k - 1] + 1;
+        else
+            x = std::max(vf[k - 1] + 1, vf[k + 1]);
         int y = x - x1 + y1 - k;
         while (x < x2 && y < y2 && a1[x] == a2[y]) {
             ++x, ++y;
@@ -123,15 +131,15 @@ bool TDiff::BackwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSpli
     int least = fBackwardX;
     bool found = false;
     for (int k = kFirst; k <= kLast; k += 2) {
+        // Step up from k-1 when k+1 reached less far back, else left from k+1; as a min,
+        // branch-free like the forward step.
         int x;
-        if (k == -maxD)
+        if (k == -maxD || k == delta - D)
             x = vb[k + 1] - 1;
-        else if (k == maxD)
-            x = vb[k - 1];
-        else if (k == delta + D || (k > delta - D && vb[k + 1] > vb[k - 1]))
+        else if (k == maxD || k == delta + D)
             x = vb[k - 1];
         else
-            x = vb[k + 1] - 1;
+            x = std::min(vb[k - 1], vb[k + 1] - 1);
         int y = x - x1 + y1 - k;
         while (x > x1 && y > y1 && a1[x - 1] == a2[y - 1]) {
             --x, --y;
