@@ -66,10 +66,14 @@ public:
     QString Line(qsizetype Begin, qsizetype End)
     {
         const QByteArrayView Bytes(fData + Begin, End - Begin);
-        // Neither decoding yields more UTF-16 units than it has bytes.
-        QString Text(Bytes.size(), Qt::Uninitialized);
-        QChar *Out = fCp1252 ? DecodeWindows1252(Bytes, Text.data())
-                             : fUtf8.appendToBuffer(Text.data(), Bytes);
+        // Windows-1252 yields one UTF-16 unit per byte, UTF-8 at most that many.
+        if (fCp1252) {
+            QString Text(Bytes.size(), Qt::Uninitialized);
+            DecodeWindows1252(Bytes, Text.data());
+            return Text;
+        }
+        QString Text(qMax(Bytes.size(), fUtf8.requiredSpace(Bytes.size())), Qt::Uninitialized);
+        const QChar *Out = fUtf8.appendToBuffer(Text.data(), Bytes);
         Text.truncate(Out - Text.constData());
         return Text;
     }
