@@ -7,6 +7,8 @@
 #include "CaptionBar.h"
 #include "Diff.h"
 #include "DiffControl.h"
+#include "DisplayDiffs.h"
+#include "LxRegistry.h"
 #include "LxSharedImages.h"
 #include "LxStatusBar.h"
 #include "LxToolIniFile.h"
@@ -16,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPushButton>
@@ -31,8 +34,11 @@ const QString TLxZurediViveForm::FileFilter = QStringLiteral(
     "HTML(*.html;*.htm) (*.html *.htm);;CSS(*.css) (*.css);;JavaScript(*.js) (*.js);;"
     "Text(*.txt) (*.txt)");
 
-TLxZurediViveForm::TLxZurediViveForm(std::unique_ptr<TLxToolIniFile> Store, QWidget *parent)
-    : QMainWindow(parent)
+// The defaults map of the settings store: ident -> default of its latest read. It lives at
+// module level and goes just before the store when the window is destroyed.
+static std::unique_ptr<TLxStrToVariantHashMap> FDefaultsMap;
+
+TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName("TLxZurediViveForm");
     setWindowTitle("Dravlin");
@@ -44,7 +50,9 @@ TLxZurediViveForm::TLxZurediViveForm(std::unique_ptr<TLxToolIniFile> Store, QWid
     };
     ClipboardText = [] { return QGuiApplication::clipboard()->text(); };
 
-    IniFile1 = Store ? std::move(Store) : TLxToolIniFile::OpenUserStore();
+    if (!FDefaultsMap)
+        FDefaultsMap = std::make_unique<TLxStrToVariantHashMap>(8, 2);
+    IniFile1 = TLxToolIniFile::OpenUserStore(FDefaultsMap.get());
     Diff = std::make_unique<TDiff>();
     Diff->setOnProgress([this](TDiff &, int percent) {
         StatusBar1->SetStatusText(ApproxText(percent));
@@ -73,7 +81,9 @@ TLxZurediViveForm::TLxZurediViveForm(std::unique_ptr<TLxToolIniFile> Store, QWid
         move(screen->availableGeometry().center() - rect().center());
     pnlCaptionLeft->PackButtons();
     pnlCaptionRight->PackButtons();
-    LoadOptions();
+    RunGuarded([this] { LoadOptions(); });
+    if (const QString notice = LxRegistryOpenResult().Notice; !notice.isEmpty())
+        StatusBar1->SetStatusText(notice);
 }
 
 TLxZurediViveForm::~TLxZurediViveForm()
@@ -81,6 +91,7 @@ TLxZurediViveForm::~TLxZurediViveForm()
     // The views go with their panes; the engine and the store are released in this order
     // after them, the store last.
     Diff.reset();
+    FDefaultsMap.reset();
     IniFile1.reset();
 }
 

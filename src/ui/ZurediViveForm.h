@@ -4,6 +4,7 @@
 // widgets, the command table and the enabling rules, and forwards.
 #pragma once
 
+#include "LxIniStrUtils.h"
 #include "SideFiles.h"
 
 #include <QMainWindow>
@@ -30,9 +31,8 @@ class TLxZurediViveForm : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Store: the settings store to use; null opens the per-user store.
-    explicit TLxZurediViveForm(std::unique_ptr<TLxToolIniFile> Store = nullptr,
-                               QWidget *parent = nullptr);
+    // The settings live in LxRegistry(): the user's store unless a test installed another.
+    explicit TLxZurediViveForm(QWidget *parent = nullptr);
     ~TLxZurediViveForm() override;
 
     // --- state the rules and the tests read ---
@@ -92,6 +92,7 @@ public:
     QImage FileBmp;
     std::unique_ptr<TDiff> Diff;
     std::unique_ptr<TLxToolIniFile> IniFile1;
+    TLxFont ViewFont; // the views' font as stored, so an unchanged font stays the default
 
     // Runs a modal dialog; tests replace it to drive the real dialog without a nested loop.
     std::function<int(QDialog &)> ExecDialog;

@@ -1,0 +1,66 @@
+// The options the window keeps between runs: colours, font, start folders, switches,
+// recent files, and the geometry written at close (never read: the window opens centred).
+#include "ZurediViveForm.h"
+
+#include "ActionList.h"
+#include "DiffControl.h"
+#include "LxCommonGui.h"
+#include "LxIniFile.h"
+#include "LxToolIniFile.h"
+
+namespace {
+
+const QString Root;
+const char *const ColorIdents[4] = {nullptr, "AddColor", "ModColor", "DelColor"};
+const TLxColor DefaultColors[4] = {0, 0x000FD70F, 0x00FF8080, 0x00CF98FF};
+
+} // namespace
+
+void TLxZurediViveForm::LoadOptions()
+{
+    TLxIniFile ini(IniFile1.get(), false);
+    for (int i = 1; i <= 3; ++i)
+        DiffControl1->SetColor(
+            i, LxColorToQColor(ini.ReadColor(Root, ColorIdents[i], DefaultColors[i])));
+    ViewFont = LxDefaultGuiFont();
+    ini.ReadFont(Root, "Font", ViewFont);
+    DiffControl1->setFont(LxFontToQFont(ViewFont));
+    InitialDir1 = ini.ReadString(Root, "InitialDir", QString());
+    InitialDir2 = ini.ReadString(Root, "InitialDir2", QString());
+    Actions->actSplitHorizontally->setChecked(ini.ReadBool(Root, "Horizontal", false));
+    Actions->actIgnoreBlanks->setChecked(ini.ReadBool(Root, "IgnoreBlanks", false));
+    Actions->actIgnoreCase->setChecked(ini.ReadBool(Root, "IgnoreCase", false));
+    Actions->actShowDiffOnly->setChecked(ini.ReadBool(Root, "ShowDiffOnly", false));
+    ini.ReadStrings("History1", History1);
+    ini.ReadStrings("History2", History2);
+    SetSplitHorizontally(Actions->actSplitHorizontally->isChecked());
+
+    for (TDiffControl *view : {DiffControl2, DiffControlMerge})
+        view->setFont(DiffControl1->font());
+    for (int i = 1; i <= 3; ++i)
+        for (TDiffControl *view : {DiffControl2, DiffControlMerge})
+            view->SetColor(i, DiffControl1->GetColor(i));
+}
+
+void TLxZurediViveForm::SaveOptions()
+{
+    TLxIniFile ini(IniFile1.get(), false);
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const QRect frame = frameGeometry();
+        ini.WriteInteger(Root, "Left", frame.x());
+        ini.WriteInteger(Root, "Top", frame.y());
+        ini.WriteInteger(Root, "Width", frame.width());
+        ini.WriteInteger(Root, "Height", frame.height());
+    }
+    for (int i = 1; i <= 3; ++i)
+        ini.WriteColor(Root, ColorIdents[i], LxQColorToColor(DiffControl1->GetColor(i)));
+    ini.WriteFont(Root, "Font", ViewFont);
+    ini.WriteString(Root, "InitialDir", InitialDir1);
+    ini.WriteString(Root, "InitialDir2", InitialDir2);
+    ini.WriteBool(Root, "Horizontal", Actions->actSplitHorizontally->isChecked());
+    ini.WriteBool(Root, "IgnoreBlanks", Actions->actIgnoreBlanks->isChecked());
+    ini.WriteBool(Root, "IgnoreCase", Actions->actIgnoreCase->isChecked());
+    ini.WriteBool(Root, "ShowDiffOnly", Actions->actShowDiffOnly->isChecked());
+    ini.WriteStrings("History1", History1);
+    ini.WriteStrings("History2", History2);
+}
