@@ -318,8 +318,9 @@ void TLxZurediViveForm::BindCommands()
         TCaptionBar *bar = SideCaption(side);
         bar->btnOpenFile->setDefaultAction(side == 1 ? a.actOpen1 : a.actOpen2);
         bar->btnOpenFile->setText("...");
-        bar->btnPaste->setDefaultAction(side == 1 ? a.actPaste1 : a.actPaste2);
-        bar->btnPaste->setIcon(TdmLxSharedImages::PasteGlyph());
+        QAction *paste = side == 1 ? a.actPaste1 : a.actPaste2;
+        paste->setIcon(TdmLxSharedImages::PasteGlyph());
+        bar->btnPaste->setDefaultAction(paste);
         QMenu *menu = side == 1 ? pmHistory1 : pmHistory2;
         connect(bar->btnHistory, &QToolButton::clicked, this, [bar, menu] {
             menu->popup(bar->btnHistory->mapToGlobal(QPoint(0, bar->btnHistory->height())));
