@@ -15,18 +15,41 @@
 #include <malloc.h>
 #endif
 
-namespace {
+namespace
+{
 
 // Lines of 0-150 characters with indentation, identifiers and now and then a non-ASCII
 // character, about 57 bytes a line on average.
 QByteArray SourceLikeText(qsizetype TargetBytes)
 {
-    static const char *const csWords[] = {
-        "if",      "return",       "const",       "auto",         "Lines",  "Index",
-        "=",       "+",            "(",           ");",           "{",      "}",
-        "for",     "while",        "nullptr",     "QString",      "size()", "// ",
-        "x",       "fCount",       "QStringList", "Lines.size()", "->",     "fFocusStart",
-        "TDiffControl", "static_cast<int>(", "std::vector<uint32_t>", "ColorIndex"};
+    static const char *const csWords[] = {"if",
+                                          "return",
+                                          "const",
+                                          "auto",
+                                          "Lines",
+                                          "Index",
+                                          "=",
+                                          "+",
+                                          "(",
+                                          ");",
+                                          "{",
+                                          "}",
+                                          "for",
+                                          "while",
+                                          "nullptr",
+                                          "QString",
+                                          "size()",
+                                          "// ",
+                                          "x",
+                                          "fCount",
+                                          "QStringList",
+                                          "Lines.size()",
+                                          "->",
+                                          "fFocusStart",
+                                          "TDiffControl",
+                                          "static_cast<int>(",
+                                          "std::vector<uint32_t>",
+                                          "ColorIndex"};
     std::mt19937 Random(42);
     QByteArray Text;
     Text.reserve(TargetBytes + 200);
@@ -45,8 +68,7 @@ QByteArray SourceLikeText(qsizetype TargetBytes)
     return Text;
 }
 
-struct TInputs
-{
+struct TInputs {
     QTemporaryDir Dir;
     QString Utf8, Cp1252, Million;
 

@@ -7,7 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void Mismatch(const char *What)
 {
@@ -29,8 +30,8 @@ void CheckLines(const QStringList &Lines)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
-    const QByteArray Bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(Data),
-                                                     qsizetype(Size));
+    const QByteArray Bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(Data), qsizetype(Size));
     QStringList Lines{QStringLiteral("kept")};
     bool Failed = false;
     try {

@@ -9,7 +9,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 // The message Windows gives for an invalid sequence in strict UTF-8 decoding; users of
 // the program know it from there.
@@ -35,8 +36,7 @@ constexpr std::array<char16_t, 256> Make1252Table()
 }
 constexpr std::array<char16_t, 256> cs1252 = Make1252Table();
 
-struct TSignature
-{
+struct TSignature {
     const char *Bytes;
     qsizetype Length;
     TTextEncoding Encoding;

@@ -15,10 +15,11 @@ TTextEncoding DetectEncoding(QByteArrayView Bytes, qsizetype &SignatureLength);
 QString NoMappingMessage();
 
 // The whole of Bytes (signature included) as one text. The reader itself decodes line by
-// line; this is the plain form it must agree with, for tests and the fuzzer. A UTF-8 signature makes the decoding
-// strict: an invalid or cut-off sequence throws ELxReadError. Without a signature the
-// bytes are UTF-8 when they are valid UTF-8 and Windows-1252 otherwise, so that call never
-// fails. UTF-16 with an odd byte count ends in U+FFFD for the lone last byte.
+// line; this is the plain form it must agree with, for tests and the fuzzer. A UTF-8
+// signature makes the decoding strict: an invalid or cut-off sequence throws
+// ELxReadError. Without a signature the bytes are UTF-8 when they are valid UTF-8 and
+// Windows-1252 otherwise, so that case never fails. UTF-16 with an odd byte count ends in
+// U+FFFD for the lone last byte.
 QString DecodeBytes(QByteArrayView Bytes);
 
 // Windows-1252 byte for byte: 0x80-0x9F through the code page's table (its five unassigned

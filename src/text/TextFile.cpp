@@ -29,7 +29,8 @@ void ThrowCannotOpen(const QString &FileName, const QString &Reason)
 
 #ifdef Q_OS_UNIX
 
-namespace {
+namespace
+{
 
 QString NotRegularReason(mode_t Mode)
 {

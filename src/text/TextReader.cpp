@@ -10,7 +10,8 @@
 
 #include <new>
 
-namespace {
+namespace
+{
 
 // The lines of a file's raw bytes, decoded straight from the bytes into each line.
 QStringList LinesOfBytes(QByteArrayView Bytes)

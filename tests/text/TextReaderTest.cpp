@@ -16,11 +16,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
-QByteArray Bytes(const char *Data, qsizetype Size) { return QByteArray(Data, Size); }
+QByteArray Bytes(const char *Data, qsizetype Size)
+{
+    return QByteArray(Data, Size);
+}
 // String literals with embedded NULs keep their full length this way.
-template <std::size_t N> QByteArray B(const char (&Data)[N]) { return Bytes(Data, N - 1); }
+template <std::size_t N> QByteArray B(const char (&Data)[N])
+{
+    return Bytes(Data, N - 1);
+}
 
 QByteArray Utf16(const QString &Text, bool BigEndian)
 {
@@ -60,14 +67,16 @@ protected:
     QTemporaryDir fDir;
 };
 
-struct TReadCase
-{
+struct TReadCase {
     const char *Name;
     QByteArray Data;
     QStringList Lines;
 };
 
-void PrintTo(const TReadCase &Case, std::ostream *Out) { *Out << Case.Name; }
+void PrintTo(const TReadCase &Case, std::ostream *Out)
+{
+    *Out << Case.Name;
+}
 
 const QString csMixed = QStringLiteral("äx€ 😀\t ");
 
@@ -84,9 +93,18 @@ std::vector<TReadCase> ReadCases()
         {"LfLf", B("a\n\n"), {"a", ""}},
         {"SingleBreak", B("\r\n"), {""}},
         {"SingleCr", B("\r"), {""}},
-        {"NulEndsText", B("a\x00" "b"), {"a"}},
-        {"NulAfterBreak", B("a\r\n\x00" "b\r\n"), {"a"}},
-        {"LeadingNul", B("\x00" "abc"), {}},
+        {"NulEndsText",
+         B("a\x00"
+           "b"),
+         {"a"}},
+        {"NulAfterBreak",
+         B("a\r\n\x00"
+           "b\r\n"),
+         {"a"}},
+        {"LeadingNul",
+         B("\x00"
+           "abc"),
+         {}},
         {"TabsAndSpacesKept", B(" \ta \t\r\n"), {" \ta \t"}},
         {"Utf8Signed", B("\xEF\xBB\xBF") + csMixed.toUtf8() + "\r\nb", {csMixed, "b"}},
         {"Utf8Unsigned", csMixed.toUtf8() + "\nb", {csMixed, "b"}},
@@ -95,21 +113,34 @@ std::vector<TReadCase> ReadCases()
         {"Utf16NulEndsText", Utf16("a\nb" + QString(QChar(0)) + "c", false), {"a", "b"}},
         {"Utf16SignatureOnly", B("\xFF\xFE"), {}},
         // A signature behind the signature is text, not a second signature.
-        {"Utf8SecondSignatureKept", B("\xEF\xBB\xBF\xEF\xBB\xBF" "a"),
+        {"Utf8SecondSignatureKept",
+         B("\xEF\xBB\xBF\xEF\xBB\xBF"
+           "a"),
          {QString(QChar(0xFEFF)) + "a"}},
-        {"SignatureBytesMidTextKept", B("a\n\xEF\xBB\xBF" "b"), {"a", QString(QChar(0xFEFF)) + "b"}},
+        {"SignatureBytesMidTextKept",
+         B("a\n\xEF\xBB\xBF"
+           "b"),
+         {"a", QString(QChar(0xFEFF)) + "b"}},
         // Too short to be a signature, and not UTF-8: code page bytes.
         {"ShortSignatureIsText", B("\xEF\xBB"), {QStringLiteral("ï»")}},
         {"OneByteFF", B("\xFF"), {QStringLiteral("ÿ")}},
         {"Cp1252Latin", B("caf\xE9\r\n\xA0\xFF"), {QStringLiteral("café"), Nbsp + "ÿ"}},
         // A sequence cut off at the end is not valid UTF-8, so the whole file is 1252.
         {"Cp1252CutOffUtf8", B("\xC3\xA4\xC3"), {QStringLiteral("Ã¤Ã")}},
-        {"Cp1252Unassigned", B("\x81\x8D\x8F\x90\x9D"),
+        {"Cp1252Unassigned",
+         B("\x81\x8D\x8F\x90\x9D"),
          {QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)}},
         {"Cp1252Assigned", B("\x80\x82\x8A\x9F"), {QStringLiteral("€‚ŠŸ")}},
         // UTF-16 with an odd byte count: the lone last byte shows as U+FFFD.
-        {"Utf16OddByteCount", B("\xFF\xFE" "a\x00\n\x00" "b"), {"a", QString(QChar(0xFFFD))}},
-        {"Utf16BEOddByteCount", B("\xFE\xFF\x00" "a\x00"), {"a" + QString(QChar(0xFFFD))}},
+        {"Utf16OddByteCount",
+         B("\xFF\xFE"
+           "a\x00\n\x00"
+           "b"),
+         {"a", QString(QChar(0xFFFD))}},
+        {"Utf16BEOddByteCount",
+         B("\xFE\xFF\x00"
+           "a\x00"),
+         {"a" + QString(QChar(0xFFFD))}},
     };
 }
 
@@ -152,10 +183,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, TReadTable, ::testing::ValuesIn(ReadCases()),
 // line-wise reader and the whole-text decoding agree, on lines and on failure.
 TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
 {
-    const QByteArray csPieces[] = {B("a"),        B("\r"),      B("\n"),         B("\x00"),
-                                   B("\xC3\xA4"), B("\xC3"),    B("\xA4"),       B("\xEF\xBB\xBF"),
-                                   B("\xFF\xFE"), B("\xFE\xFF"), B("\xF0\x9F\x98\x80"), B("\xED\xA0\x80"),
-                                   B("\x81"),     B("\xE2\x82")};
+    const QByteArray csPieces[] = {B("a"),
+                                   B("\r"),
+                                   B("\n"),
+                                   B("\x00"),
+                                   B("\xC3\xA4"),
+                                   B("\xC3"),
+                                   B("\xA4"),
+                                   B("\xEF\xBB\xBF"),
+                                   B("\xFF\xFE"),
+                                   B("\xFE\xFF"),
+                                   B("\xF0\x9F\x98\x80"),
+                                   B("\xED\xA0\x80"),
+                                   B("\x81"),
+                                   B("\xE2\x82")};
     std::mt19937 Random(7);
     for (int Round = 0; Round < 20000; ++Round) {
         QByteArray Data;
@@ -203,7 +244,7 @@ TEST(Cp1252Fallback, EveryHighByteMapsToOneCharacter)
     ASSERT_EQ(Line.size(), 128);
     // The same bytes through Qt's own 1252 table where it assigns a character.
     const char16_t csExpected[32] = {
-        0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021, 0x2C6, 0x2030, 0x160,
+        0x20AC, 0x81,   0x201A, 0x192,  0x201E, 0x2026, 0x2020, 0x2021, 0x2C6,  0x2030, 0x160,
         0x2039, 0x152,  0x8D,   0x17D,  0x8F,   0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
         0x2013, 0x2014, 0x2DC,  0x2122, 0x161,  0x203A, 0x153,  0x9D,   0x17E,  0x178};
     for (int i = 0; i < 32; ++i)
@@ -229,7 +270,11 @@ TEST_F(TReaderFiles, InvalidUtf8AfterSignatureFailsAndKeepsList)
 {
     const QString csNoMapping = QStringLiteral(
         "No mapping for the Unicode character exists in the target multi-byte code page");
-    for (const QByteArray &Data : {B("\xEF\xBB\xBF" "ab\xFF" "c"), B("\xEF\xBB\xBF" "a\xC3"),
+    for (const QByteArray &Data : {B("\xEF\xBB\xBF"
+                                     "ab\xFF"
+                                     "c"),
+                                   B("\xEF\xBB\xBF"
+                                     "a\xC3"),
                                    B("\xEF\xBB\xBF\xC0\xAF"), B("\xEF\xBB\xBF\xED\xA0\x80")}) {
         SCOPED_TRACE(Data.toHex().toStdString());
         ExpectReadError(Write(Data), csNoMapping);
@@ -265,8 +310,8 @@ TEST_F(TReaderFiles, NonRegularFilesAreRefusedWithoutReading)
     ASSERT_EQ(::mkfifo(QFile::encodeName(Fifo).constData(), 0600), 0);
     ExpectReadError(Fifo, "Cannot open file \"" + Fifo + "\". It is a pipe, not a regular file.");
 
-    ExpectReadError(fDir.path(),
-                    "Cannot open file \"" + fDir.path() + "\". It is a folder, not a regular file.");
+    ExpectReadError(fDir.path(), "Cannot open file \"" + fDir.path() +
+                                     "\". It is a folder, not a regular file.");
     ExpectReadError(QStringLiteral("/dev/zero"),
                     "Cannot open file \"/dev/zero\". It is a device, not a regular file.");
 
@@ -279,7 +324,8 @@ TEST_F(TReaderFiles, NonRegularFilesAreRefusedWithoutReading)
     ASSERT_LT(size_t(SockName.size()), sizeof Addr.sun_path);
     qstrcpy(Addr.sun_path, SockName.constData());
     ASSERT_EQ(::bind(Fd, reinterpret_cast<sockaddr *>(&Addr), sizeof Addr), 0);
-    ExpectReadError(Sock, "Cannot open file \"" + Sock + "\". It is a socket, not a regular file.");
+    ExpectReadError(Sock,
+                    "Cannot open file \"" + Sock + "\". It is a socket, not a regular file.");
     ::close(Fd);
 }
 
