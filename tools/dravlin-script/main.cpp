@@ -1,6 +1,7 @@
 // dravlin-script: compares two files as the window does (same reader, same fingerprints,
 // same engine) and prints the change script, one record per line. Exit codes: 0 done,
-// 1 usage, 2 a file could not be read or the texts cannot be compared.
+// 1 usage, 2 a file could not be read, the texts cannot be compared or the script could
+// not be written.
 #include "Diff.h"
 #include "HashLine.h"
 #include "TextReader.h"
@@ -12,6 +13,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,30 +51,37 @@ bool ParseArgs(int argc, char **argv, Options &opts)
     return opts.files.size() == 2;
 }
 
+// Time of each phase, printed to stderr at the end.
 class PhaseTimer
 {
 public:
-    explicit PhaseTimer(bool enabled) : fEnabled(enabled) {}
-    void Done(const char *phase)
+    enum Phase { Read, Prints, Diff, Output, PhaseCount };
+
+    void Done(Phase phase)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (fEnabled) {
-            const double ms = std::chrono::duration<double, std::milli>(now - fStart).count();
-            std::fprintf(stderr, "%s: %.1f ms\n", phase, ms);
-        }
+        fTotals[phase] += std::chrono::duration<double, std::milli>(now - fStart).count();
         fStart = now;
+    }
+    void Print() const
+    {
+        static const char *const names[] = {"read+decode+split", "fingerprints", "diff",
+                                            "output"};
+        for (int p = 0; p < PhaseCount; ++p)
+            std::fprintf(stderr, "%s: %.1f ms\n", names[p], fTotals[p]);
     }
 
 private:
-    bool fEnabled;
+    double fTotals[PhaseCount] = {};
     std::chrono::steady_clock::time_point fStart = std::chrono::steady_clock::now();
 };
 
 std::vector<uint32_t> Fingerprints(const QStringList &lines, const Options &opts)
 {
-    std::vector<uint32_t> prints(std::size_t(lines.size()));
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        prints[std::size_t(i)] = HashLine(lines[i], opts.ignoreCase, opts.ignoreBlanks);
+    std::vector<uint32_t> prints;
+    prints.reserve(std::size_t(lines.size()));
+    for (const QString &line : lines)
+        prints.push_back(HashLine(line, opts.ignoreCase, opts.ignoreBlanks));
     return prints;
 }
 
@@ -127,26 +136,36 @@ int main(int argc, char **argv)
         std::fputs(kUsage, stderr);
         return 1;
     }
-    PhaseTimer timer(opts.time);
+    PhaseTimer timer;
+    // Both texts stay in memory, as in the window: freeing the first before reading the
+    // second was measured slower, the allocator's reuse of two million small blocks
+    // costing more than fresh pages.
     QStringList lines1, lines2;
-    std::vector<uint32_t> prints1, prints2;
     TDiff diff;
     try {
         LoadFromFile(lines1, QFile::decodeName(opts.files[0]));
         LoadFromFile(lines2, QFile::decodeName(opts.files[1]));
-        timer.Done("read+decode+split");
-        prints1 = Fingerprints(lines1, opts);
-        prints2 = Fingerprints(lines2, opts);
-        timer.Done("fingerprints");
+        timer.Done(PhaseTimer::Read);
+        const std::vector<uint32_t> prints1 = Fingerprints(lines1, opts);
+        const std::vector<uint32_t> prints2 = Fingerprints(lines2, opts);
+        timer.Done(PhaseTimer::Prints);
         // Without a pump hook or a progress handler the run never reads the clock.
         diff.Execute(Present(prints1), Present(prints2), LineCount(prints1),
                      LineCount(prints2));
-        timer.Done("diff");
+        timer.Done(PhaseTimer::Diff);
     } catch (const ELxError &e) {
         PrintError(e);
         return 2;
     }
     PrintScript(diff.Changes());
-    timer.Done("output");
-    return 0;
+    timer.Done(PhaseTimer::Output);
+    if (opts.time)
+        timer.Print();
+    // The process ends here: the system takes the memory back at once, whereas freeing the
+    // strings one by one costs about a tenth of a second on a million-line pair.
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!written)
+        std::perror("dravlin-script: cannot write the script");
+    std::fflush(stderr);
+    std::_Exit(written ? 0 : 2);
 }
