@@ -1,6 +1,7 @@
 #include "LxDiffEditorForm.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -62,6 +63,25 @@ TLxDiffEditorForm::TLxDiffEditorForm(QWidget *owner) : QDialog(owner)
     actCancel->setShortcut(Qt::Key_Escape);
     connect(actCancel, &QAction::triggered, this, &QDialog::reject);
     addAction(actCancel);
+    // The editor claims Ctrl+Enter for itself before any shortcut sees it.
+    Memo->installEventFilter(this);
+}
+
+bool TLxDiffEditorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Memo &&
+        (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool ctrlEnter = (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                               (key->modifiers() & Qt::ControlModifier);
+        if (ctrlEnter) {
+            if (event->type() == QEvent::KeyPress)
+                accept();
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TLxDiffEditorForm::SetLines(const QStringList &Lines)

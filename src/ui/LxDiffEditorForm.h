@@ -27,4 +27,7 @@ public:
     // not counted.
     QStringList EditedLines() const;
     bool Modified() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

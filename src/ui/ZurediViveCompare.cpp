@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QSplitter>
 #include <chrono>
 #include <vector>
 
@@ -141,6 +142,7 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
     StatusBar1->SetStatusText(QString());
     pnlDisplay->hide();
     pnlMerge->hide();
+    Panel1->handle(1)->hide(); // Splitter2
 }
 
 void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)

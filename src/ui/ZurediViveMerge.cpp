@@ -10,6 +10,7 @@
 #include "LxStatusBar.h"
 #include "MergeRows.h"
 
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QToolBar>
@@ -33,10 +34,13 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.size()
                                                                        : Lines1.size()));
 
-    const int h = centralWidget()->height() - StatusBar1->height() - pnlCaptionLeft->height();
+    // The window's client area lies below the menu bar and holds the tool bar.
+    const int clientHeight = height() - menuBar()->height();
+    const int h = clientHeight - StatusBar1->height() - pnlCaptionLeft->height();
     const bool horizontal = Actions->actSplitHorizontally->isChecked();
     const int mergeHeight = horizontal ? h / 3 : h / 2;
     pnlMerge->show();
+    Panel1->handle(1)->show(); // Splitter2
     const int total = Panel1->height() - Panel1->handleWidth();
     Panel1->setSizes({std::max(0, total - mergeHeight), mergeHeight});
     if (horizontal)
@@ -91,11 +95,11 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
         return;
     TLxDiffEditorForm dialog(this);
     dialog.setWindowIcon(windowIcon());
-    const int clientHeight = std::min(length * (m->LineHeight() + 1) + 65, m->height());
-    dialog.resize(width() - 20, clientHeight);
+    dialog.resize(width() - 20, EditorClientHeight(length, m->LineHeight(), m->height()));
     dialog.Memo->setFont(m->font());
     QPalette palette = dialog.Memo->palette();
-    palette.setColor(QPalette::Base, m->GetColor(std::max(1, m->Lines().ColorIndex(start))));
+    const int colorIndex = m->Lines().ColorIndex(start);
+    palette.setColor(QPalette::Base, colorIndex > 0 ? m->GetColor(colorIndex) : m->Color());
     dialog.Memo->setPalette(palette);
     dialog.SetLines(m->Lines().Texts().mid(start, length));
     if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified())

@@ -4,6 +4,7 @@
 #include "LxError.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QSaveFile>
 
 void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &Side2,
@@ -37,6 +38,11 @@ void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLi
         Merge.Delete(Start);
     for (int i = Length - 1; i >= 0; --i)
         Merge.InsertLineInfo(Start, EditorLines[i], oldLineNum + i, oldClrIdx);
+}
+
+int EditorClientHeight(int FocusLength, int LineHeight, int MergeViewHeight)
+{
+    return std::min(FocusLength * (LineHeight + 1) + 65, MergeViewHeight);
 }
 
 QStringList MergedText(const TDiffLines &Merge)

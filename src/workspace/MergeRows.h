@@ -25,6 +25,10 @@ void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Mer
 // are dropped. One update bracket.
 void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLines);
 
+// Client height of the block editor: room for every row of the block plus the editor's
+// frame, but never taller than the merge view.
+int EditorClientHeight(int FocusLength, int LineHeight, int MergeViewHeight);
+
 // The merged text: the texts of the rows whose number is above 0, in row order.
 QStringList MergedText(const TDiffLines &Merge);
 

@@ -1,0 +1,335 @@
+// Merging as a person does it: start a merge, take blocks over, edit one block in the
+// "Combine Text" dialog, save, and read the saved bytes.
+#include "WindowFixture.h"
+
+#include "LxDiffEditorForm.h"
+#include "MergeRows.h"
+
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSplitter>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+} // namespace
+
+class MergeTest : public WindowTest
+{
+protected:
+    void Compare(const QString &a, const QString &b)
+    {
+        Paste(1, a);
+        Paste(2, b);
+        ASSERT_TRUE(Run(A().actCompare));
+    }
+    void Merge(QAction *mode)
+    {
+        ASSERT_TRUE(Run(mode));
+        ASSERT_TRUE(form->IsMerging());
+    }
+    QStringList Merged() { return MergedText(View(3)->Lines()); }
+    // A press on a row of a view, as the mouse gives it.
+    void Press(int view, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        TDiffControl *v = View(view);
+        const int y = 2 + (row - v->TopVisibleLine()) * v->LineHeight() + v->LineHeight() / 2;
+        QTest::mouseClick(v->viewport(), button, {}, QPoint(60, y));
+    }
+    void DoubleClick(int view, int row)
+    {
+        TDiffControl *v = View(view);
+        const int y = 2 + (row - v->TopVisibleLine()) * v->LineHeight() + v->LineHeight() / 2;
+        // As the mouse gives it: the first click, then the double click.
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(60, y));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, QPoint(60, y));
+    }
+    // Answers the next block editor: types keys (if any) and closes with Ctrl+Enter.
+    void AnswerEditor(std::function<void(TLxDiffEditorForm &)> edit)
+    {
+        form->ExecDialog = [this, edit](QDialog &d) {
+            auto &editor = static_cast<TLxDiffEditorForm &>(d);
+            editorSize = d.size();
+            editorText = editor.Memo->toPlainText();
+            d.show();
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            edit(editor);
+            if (d.isVisible())
+                QTest::keyClick(editor.Memo, Qt::Key_Return, Qt::ControlModifier);
+            return d.result();
+        };
+    }
+    QSize editorSize;
+    QString editorText;
+};
+
+TEST_F(MergeTest, EachModeGivesItsText)
+{
+    const struct
+    {
+        const char *name;
+        QAction *TActionList::*mode;
+        QStringList merged;
+        QStringList withInsertion;
+    } cases[] = {
+        {"left", &TActionList::actMergeFromFile1, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"right", &TActionList::actMergeFromFile2, {"a", "x", "c"}, {"a", "new", "b", "c"}},
+        {"intersection", &TActionList::actMergeFromNeither, {"a", "", "c"}, {"a", "b", "c"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Compare("a\nb\nc", "a\nx\nc");
+        Merge(A().*c.mode);
+        EXPECT_EQ(Merged(), c.merged);
+        Compare("a\nb\nc", "a\nnew\nb\nc");
+        Merge(A().*c.mode);
+        EXPECT_EQ(Merged(), c.withInsertion);
+        EXPECT_EQ(View(3)->Lines().ColorIndex(1), 1);
+        Compare("a\nb", "a\nb");
+        Merge(A().*c.mode);
+        EXPECT_EQ(Merged(), (QStringList{"a", "b"}));
+    }
+}
+
+TEST_F(MergeTest, PaneHeightsFollowTheSplit)
+{
+    form->resize(752, 480 + form->menuBar()->height());
+    for (bool horizontal : {false, true}) {
+        SCOPED_TRACE(horizontal);
+        A().actSplitHorizontally->setChecked(horizontal);
+        form->SetSplitHorizontally(horizontal);
+        Compare("a\nb", "a\nc");
+        Merge(A().actMergeFromFile1);
+        QApplication::processEvents();
+        const int h = 480 - form->StatusBar1->height() - form->pnlCaptionLeft->height();
+        ASSERT_EQ(h, 439);
+        EXPECT_EQ(form->pnlMerge->height(), horizontal ? 146 : 219);
+        if (horizontal)
+            EXPECT_EQ(form->pnlLeft->height(), 146);
+        EXPECT_FALSE(form->Panel1->handle(1)->isHidden());
+    }
+    // A new comparison ends merging: pane and splitter go, block focus is off.
+    Run(A().actCompare);
+    EXPECT_FALSE(form->IsMerging());
+    EXPECT_TRUE(form->Panel1->handle(1)->isHidden());
+    EXPECT_FALSE(View(1)->UseFocusRect());
+}
+
+TEST_F(MergeTest, MergeViewStartsWhereSide1Stands)
+{
+    QStringList a;
+    for (int i = 0; i < 200; ++i)
+        a << QString("l%1").arg(i);
+    QStringList b = a;
+    b[150] = "x";
+    Compare(a.join('\n'), b.join('\n'));
+    View(1)->SetTopVisibleLine(120);
+    View(1)->SetHorzScroll(14);
+    Merge(A().actMergeFromFile1);
+    EXPECT_EQ(View(3)->TopVisibleLine(), View(1)->TopVisibleLine());
+    EXPECT_EQ(View(3)->HorzScroll(), 14);
+    View(3)->SetTopVisibleLine(100); // the merge view leads both sides
+    EXPECT_EQ(View(1)->TopVisibleLine(), 100);
+    EXPECT_EQ(View(2)->TopVisibleLine(), 100);
+}
+
+TEST_F(MergeTest, PressesPickBlocksOnlyWhileMerging)
+{
+    Compare("a\nb1\nb2\nc", "a\nx1\nx2\nc");
+    Press(1, 1);
+    EXPECT_EQ(View(1)->FocusLength(), 0); // outside merge mode
+    Merge(A().actMergeFromFile1);
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        View(1)->KillFocus();
+        Press(1, 2, button);
+        EXPECT_EQ(View(1)->FocusStart(), 1);
+        EXPECT_EQ(View(1)->FocusLength(), 2);
+    }
+    Press(1, 0);
+    EXPECT_EQ(View(1)->FocusLength(), 0);
+}
+
+TEST_F(MergeTest, BlocksFromEitherSide)
+{
+    // rows: a | deleted d | added n | c
+    Compare("a\nd\nc", "a\nn\nc");
+    ASSERT_EQ(Rows(1), (QStringList{"a|1|0", "d|2|2", "c|3|0"}));
+    Compare("a\nd\nm\nc", "a\nm\nn\nc");
+    ASSERT_EQ(Rows(1), (QStringList{"a|1|0", "d|2|3", "m|3|0", "|0|1", "c|4|0"}));
+    Merge(A().actMergeFromFile1);
+
+    DoubleClick(2, 1); // deleted block taken from side 2: the line leaves the text
+    EXPECT_EQ(Merged(), (QStringList{"a", "m", "c"}));
+    EXPECT_EQ(View(3)->Lines().LineNum(1), 0);
+    DoubleClick(2, 3); // added block from side 2: its line and number come in
+    EXPECT_EQ(Merged(), (QStringList{"a", "m", "n", "c"}));
+    EXPECT_EQ(View(3)->Lines().LineNum(3), 3);
+    View(1)->setFocus();
+    Press(1, 3);
+    ASSERT_TRUE(Run(A().actMergeFocusedText)); // the same block from side 1: filler again
+    EXPECT_EQ(Merged(), (QStringList{"a", "m", "c"}));
+    EXPECT_EQ(View(3)->Lines().ColorIndex(3), 1);
+
+    // A double click on a merge block whose first row is a filler does nothing.
+    AnswerEditor([](TLxDiffEditorForm &) { ADD_FAILURE() << "editor opened"; });
+    DoubleClick(3, 1);
+}
+
+TEST_F(MergeTest, DoubleClickOutsideMergeRunsGoto)
+{
+    Open(1, WriteFile("a.txt", "a\nb\n"));
+    Open(2, WriteFile("b.txt", "a\nc\n"));
+    ASSERT_TRUE(Run(A().actCompare));
+    DoubleClick(1, 0);
+    EXPECT_FALSE(form->isVisible());
+}
+
+class EditTest : public MergeTest
+{
+protected:
+    // A modified block of 3 rows numbered 10 to 12 in a left-primary merge.
+    void SetUp() override
+    {
+        MergeTest::SetUp();
+        QStringList a, b;
+        for (int i = 1; i <= 15; ++i)
+            a << QString("l%1").arg(i);
+        b = a;
+        for (int i = 9; i <= 11; ++i)
+            b[i] = QString("r%1").arg(i + 1);
+        Compare(a.join('\n'), b.join('\n'));
+        Merge(A().actMergeFromFile1);
+        Press(3, 10);
+        ASSERT_EQ(View(3)->FocusStart(), 9);
+        ASSERT_EQ(View(3)->FocusLength(), 3);
+    }
+    QStringList Block()
+    {
+        return View(3)->Lines().Texts().mid(9, 3);
+    }
+    QList<int> Numbers()
+    {
+        return {View(3)->Lines().LineNum(9), View(3)->Lines().LineNum(10),
+                View(3)->Lines().LineNum(11)};
+    }
+};
+
+TEST_F(EditTest, MoreLinesAreCutFewerArePadded)
+{
+    AnswerEditor([](TLxDiffEditorForm &d) {
+        d.Memo->selectAll();
+        QTest::keyClicks(d.Memo, "1");
+        for (const char *line : {"2", "3", "4", "5"}) {
+            QTest::keyClick(d.Memo, Qt::Key_Return);
+            QTest::keyClicks(d.Memo, line);
+        }
+    });
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(editorText, "l10\nl11\nl12");
+    EXPECT_EQ(Block(), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(Numbers(), (QList<int>{10, 11, 12}));
+
+    AnswerEditor([](TLxDiffEditorForm &d) {
+        d.Memo->selectAll();
+        QTest::keyClicks(d.Memo, "only");
+    });
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(Block(), (QStringList{"only", "", ""}));
+    EXPECT_EQ(Numbers(), (QList<int>{10, 11, 12}));
+    EXPECT_EQ(View(3)->Lines().Count(), 15);
+}
+
+TEST_F(EditTest, UntouchedOkChangesNothingButUndoneTypingCounts)
+{
+    int notifications = 0;
+    View(3)->Lines().OnChange = [&] { ++notifications; };
+    AnswerEditor([](TLxDiffEditorForm &) {});
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(notifications, 0);
+
+    AnswerEditor([](TLxDiffEditorForm &d) {
+        QTest::keyClicks(d.Memo, "z");
+        QTest::keyClick(d.Memo, Qt::Key_Backspace);
+    });
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(notifications, 1); // rewritten with the same texts
+    EXPECT_EQ(Block(), (QStringList{"l10", "l11", "l12"}));
+
+    // Escape cancels whatever was typed.
+    AnswerEditor([](TLxDiffEditorForm &d) {
+        QTest::keyClicks(d.Memo, "gone");
+        QTest::keyClick(d.Memo, Qt::Key_Escape);
+    });
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(Block(), (QStringList{"l10", "l11", "l12"}));
+}
+
+TEST_F(EditTest, CtrlEnterClosesWithoutABreakAndEnterAddsOne)
+{
+    AnswerEditor([](TLxDiffEditorForm &d) {
+        d.Memo->moveCursor(QTextCursor::End);
+        QTest::keyClick(d.Memo, Qt::Key_Return);
+        QTest::keyClicks(d.Memo, "extra");
+    });
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(Block(), (QStringList{"l10", "l11", "l12"})); // the fourth line is cut
+    EXPECT_EQ(editorSize.width(), form->width() - 20);
+    EXPECT_EQ(editorSize.height(),
+              EditorClientHeight(3, View(3)->LineHeight(), View(3)->height()));
+}
+
+TEST(EditorSize, Figures)
+{
+    EXPECT_EQ(EditorClientHeight(20, 13, 1000), 345);
+    EXPECT_EQ(EditorClientHeight(20, 13, 300), 300);
+    EXPECT_EQ(EditorClientHeight(1, 13, 1000), 79);
+}
+
+TEST_F(MergeTest, SavingWritesExactlyTheMergedLines)
+{
+    Compare("a\n\nb\nc", "a\n\nx\nc");
+    Merge(A().actMergeFromFile1);
+    const QString path = dir.filePath("merged.txt");
+    dialogs.saveAnswers.push_back(path);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(path), "a\r\n\r\nb\r\nc\r\n");
+
+    // Declining the overwrite (the dialog answers nothing) writes nothing; the next save
+    // proposes the name chosen before.
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    ASSERT_EQ(dialogs.saveAsks.size(), 2u);
+    EXPECT_EQ(dialogs.saveAsks[1].initialPath, path);
+    EXPECT_EQ(ReadBytes(path), "a\r\n\r\nb\r\nc\r\n");
+}
+
+TEST_F(MergeTest, AllFillersGiveAnEmptyFile)
+{
+    Compare("a", "a\nb\nc");
+    Merge(A().actMergeFromNeither);
+    for (int r = 0; r < View(3)->Lines().Count(); ++r)
+        View(3)->Lines().SetLineNum(r, 0);
+    const QString path = dir.filePath("empty.txt");
+    dialogs.saveAnswers.push_back(path);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST_F(MergeTest, AFailedSaveLeavesTheOldFileAndTellsWhy)
+{
+    Compare("a\nb", "a\nc");
+    Merge(A().actMergeFromFile2);
+    const QString gone = dir.filePath("removed/merged.txt");
+    dialogs.saveAnswers.push_back(gone);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
+    EXPECT_TRUE(dialogs.boxes[0].text.contains(gone));
+    EXPECT_TRUE(form->IsMerging());
+}
