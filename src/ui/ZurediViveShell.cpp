@@ -4,6 +4,7 @@
 
 #include "ActionList.h"
 #include "DiffControl.h"
+#include "LxCommonGui.h"
 #include "LxDialogs.h"
 #include "LxStatusBar.h"
 #include "PaintBox.h"
@@ -106,6 +107,9 @@ void TLxZurediViveForm::actFontExecute()
     QFont font = DiffControl1->font();
     if (!LxDialogs().getFont(this, font))
         return;
+    // The stored text is made from ViewFont at close; colour and character set have no
+    // counterpart in the dialog and keep what was loaded.
+    ViewFont = LxFontFromQFont(font, ViewFont.Color, ViewFont.Charset);
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->setFont(font);
 }
