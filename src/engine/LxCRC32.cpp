@@ -1,4 +1,4 @@
-// Short buffers (most lines) go through slicing-by-8 tables: zlib's set-up costs about
+// Short buffers (most lines) go through slicing-by-16 tables: zlib's set-up costs about
 // 100 ns per call, three times the whole work on a 40-byte line. From about 512 bytes on,
 // zlib's folded implementation is the faster one.
 #include "LxCRC32.h"
@@ -9,7 +9,7 @@
 
 namespace {
 
-using Slices = std::array<std::array<uint32_t, 256>, 8>;
+using Slices = std::array<std::array<uint32_t, 256>, 16>;
 
 // Slice 0 is the standard table; slice s advances a byte's contribution by s more bytes.
 constexpr Slices MakeSlices()
@@ -21,7 +21,7 @@ constexpr Slices MakeSlices()
             r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
         t[0][i] = r;
     }
-    for (std::size_t s = 1; s < 8; ++s) {
+    for (std::size_t s = 1; s < 16; ++s) {
         for (std::size_t i = 0; i < 256; ++i)
             t[s][i] = (t[s - 1][i] >> 8) ^ t[0][t[s - 1][i] & 0xFF];
     }
@@ -36,14 +36,20 @@ uint32_t Load32LE(const unsigned char *p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Folds 4 bytes, already XORed with what the register contributes, through slices
+// first .. first+3 (slice first takes the last of the four bytes).
+uint32_t Fold4(const Slices &t, std::size_t first, uint32_t v)
+{
+    return t[first + 3][v & 0xFF] ^ t[first + 2][(v >> 8) & 0xFF] ^
+           t[first + 1][(v >> 16) & 0xFF] ^ t[first][v >> 24];
+}
+
 uint32_t SlicedUpdate(uint32_t reg, const unsigned char *p, std::size_t len)
 {
     const auto &t = kSlices;
-    for (; len >= 8; p += 8, len -= 8) {
-        const uint32_t a = Load32LE(p) ^ reg;
-        const uint32_t b = Load32LE(p + 4);
-        reg = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^
-              t[3][b & 0xFF] ^ t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
+    for (; len >= 16; p += 16, len -= 16) {
+        reg = Fold4(t, 12, Load32LE(p) ^ reg) ^ Fold4(t, 8, Load32LE(p + 4)) ^
+              Fold4(t, 4, Load32LE(p + 8)) ^ Fold4(t, 0, Load32LE(p + 12));
     }
     for (; len > 0; ++p, --len)
         reg = t[0][(reg ^ *p) & 0xFF] ^ (reg >> 8);
