@@ -74,10 +74,15 @@ QAction *TActionList::Make(const char *name, const QString &caption, const QStri
     fOwner->addAction(action);
     connect(action, &QAction::triggered, this, [this, action] {
         // Qt has already flipped a check mark; the rules decide whether the handler runs.
+        // A key can arrive before the idle pass has caught up, so a refused option takes
+        // its flipped mark back.
         if (OnUpdate)
             OnUpdate();
-        if (!action->isEnabled())
+        if (!action->isEnabled()) {
+            if (action->isCheckable())
+                action->setChecked(!action->isChecked());
             return;
+        }
         ++fDepth;
         RunGuarded([&] {
             if (auto it = fHandlers.find(action); it != fHandlers.end() && it->second)

@@ -256,6 +256,21 @@ TEST_F(Shell, DisabledCommandDoesNotRunFromAnyPath)
     EXPECT_EQ(spy.count(), 0);
 }
 
+TEST_F(Shell, ToggleTheRulesTurnedOffKeepsItsCheckMark)
+{
+    // Keys typed right after merging starts can arrive before the idle pass: the option
+    // still looks enabled, the rules run at the shortcut and refuse it.
+    PasteAndCompare();
+    ASSERT_TRUE(Run(A().actMergeFromFile1));
+    form->DiffControl1->setFocus();
+    const QStringList merged = Rows(3);
+    QTest::keyClick(form->DiffControl1, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_FALSE(A().actShowDiffOnly->isEnabled());
+    EXPECT_FALSE(A().actShowDiffOnly->isChecked());
+    EXPECT_TRUE(form->IsMerging());
+    EXPECT_EQ(Rows(3), merged);
+}
+
 // --- shortcuts --------------------------------------------------------------------------
 
 TEST_F(Shell, ShortcutOfDisabledCommandReachesTheView)
@@ -462,6 +477,20 @@ TEST_F(Shell, ResizeAfterDraggedSplitterRestoresHalves)
     form->resize(form->width(), form->height() + 31);
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pnlLeft->height() != 40; }));
     EXPECT_EQ(form->pnlLeft->height(), form->pnlMain->height() / 2 - 1);
+}
+
+TEST_F(Shell, MergePaneKeepsItsHeightWhenTheWindowResizes)
+{
+    PasteAndCompare();
+    ASSERT_TRUE(Run(A().actMergeFromFile1));
+    const int merge = form->pnlMerge->height();
+    ASSERT_GT(merge, 0);
+    const int main = form->pnlMain->height();
+    form->resize(form->width() + 50, form->height() + 120);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pnlMain->height() != main; }));
+    EXPECT_EQ(form->pnlMerge->height(), merge);
+    EXPECT_EQ(form->pnlMain->height(), main + 120);
+    EXPECT_EQ(form->pnlLeft->width(), form->pnlMain->width() / 2 - 1);
 }
 
 TEST_F(Shell, CaptionBarPacksItsButtonsAtTheRightEnd)
