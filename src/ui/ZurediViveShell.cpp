@@ -11,8 +11,35 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QSplitter>
 #include <QToolButton>
+
+namespace {
+
+const char *const FocusMemoName = "FocusMemo";
+
+// Walking the menu bar from the keyboard (Alt+letter) lends it the focus until its menu
+// closes. The rules ask for the control the user works in, so the window remembers the
+// last control other than the menu bar that held the focus.
+class TFocusMemo : public QObject
+{
+public:
+    explicit TFocusMemo(QWidget *window) : QObject(window)
+    {
+        setObjectName(FocusMemoName);
+        if (QWidget *focused = window->focusWidget(); !qobject_cast<QMenuBar *>(focused))
+            Last = focused;
+        connect(qApp, &QApplication::focusChanged, this, [this, window](QWidget *, QWidget *now) {
+            if (now && now->window() == window && !qobject_cast<QMenuBar *>(now))
+                Last = now;
+        });
+    }
+    QPointer<QWidget> Last;
+};
+
+} // namespace
 
 void TLxZurediViveForm::ActionListUpdate()
 {
@@ -25,6 +52,8 @@ void TLxZurediViveForm::ActionListUpdate()
         tbMerge->setEnabled(false);
         return;
     }
+    if (!findChild<QObject *>(FocusMemoName, Qt::FindDirectChildrenOnly))
+        new TFocusMemo(this);
     const bool named1 = !FileName(1).isEmpty(), named2 = !FileName(2).isEmpty();
     const bool merging = IsMerging();
     a.actCompare->setEnabled((named1 && named2) ||
@@ -44,9 +73,11 @@ void TLxZurediViveForm::ActionListUpdate()
 
     bool edit = false, merge = false;
     if (merging) {
-        TDiffControl *target = DiffControl1->hasFocus()   ? DiffControl1
-                               : DiffControl2->hasFocus() ? DiffControl2
-                                                          : DiffControlMerge;
+        // A side counts only while this window has the keyboard, not behind a dialog.
+        const bool keyboard = isActiveWindow();
+        TDiffControl *target = keyboard && active == DiffControl1   ? DiffControl1
+                               : keyboard && active == DiffControl2 ? DiffControl2
+                                                                    : DiffControlMerge;
         const bool usable =
             target->FocusLength() > 0 &&
             !(target == DiffControlMerge && target->Lines().LineNum(target->FocusStart()) == 0);
@@ -69,8 +100,13 @@ void TLxZurediViveForm::ActionListUpdate()
 QWidget *TLxZurediViveForm::ActiveControl() const
 {
     // The control that holds the focus within this window, also while another window is
-    // in front.
-    return focusWidget();
+    // in front, and while the menu bar borrows the focus.
+    QWidget *focused = focusWidget();
+    if (!qobject_cast<QMenuBar *>(focused))
+        return focused;
+    const auto *memo = static_cast<const TFocusMemo *>(
+        findChild<QObject *>(FocusMemoName, Qt::FindDirectChildrenOnly));
+    return memo ? memo->Last.data() : nullptr;
 }
 
 void TLxZurediViveForm::SetSplitHorizontally(bool SplitHorizontally)

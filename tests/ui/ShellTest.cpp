@@ -343,6 +343,37 @@ const TGotoCase GotoCases[] = {
 INSTANTIATE_TEST_SUITE_P(Shell, ShellGoto, ::testing::ValuesIn(GotoCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(Shell, MenuOpenedFromTheKeyboardKeepsTheFocusedSide)
+{
+    // Alt+P lends the menu bar the focus while the menu is open; the commands that depend
+    // on the focused side must still be there to choose.
+    Open(2, WriteFile("two.txt", "a\r\nb\r\n"));
+    Paste(1, "a\nc");
+    ASSERT_TRUE(Run(A().actCompare));
+    ASSERT_TRUE(Run(A().actMergeFromFile1));
+    form->DiffControl2->setFocus();
+    form->DiffControl2->SetFocusStart(1);
+    Idle();
+    ASSERT_TRUE(A().actGoto->isEnabled());
+    ASSERT_TRUE(A().actMergeFocusedText->isEnabled());
+
+    QTest::keyClick(form.get(), Qt::Key_P, Qt::AltModifier);
+    QMenu *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->title(), "O&peration");
+    Idle();
+    EXPECT_TRUE(A().actGoto->isEnabled());
+    EXPECT_TRUE(A().actMergeFocusedText->isEnabled());
+    EXPECT_FALSE(A().actEditFocusedText->isEnabled());
+
+    // Choosing it from there takes the block from side 2.
+    popup->setActiveAction(A().actMergeFocusedText);
+    QTest::keyClick(popup, Qt::Key_Return);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(Rows(3).value(1), "b|2|2");
+    EXPECT_TRUE(form->DiffControl2->hasFocus());
+}
+
 TEST_F(Shell, DoubleClickOnNamedSideClosesOutsideMerging)
 {
     Open(1, WriteFile("one.txt", "a\r\nb\r\n"));
