@@ -2,7 +2,9 @@
 // a small alphabet, so that equal lines, repeated lines and ties between equally short
 // scripts are common. Every script must rebuild file 2 from file 1, keep the record
 // invariants the display code relies on, and be as short as the longest common
-// subsequence allows. Any violation aborts, which libFuzzer reports as a crash.
+// subsequence allows; a run cancelled from the pump hook must end with false and no
+// records, and leave the engine fit for the next run. Any violation aborts, which
+// libFuzzer reports as a crash.
 #include "Diff.h"
 
 #include <algorithm>
@@ -29,8 +31,8 @@ constexpr std::size_t MaxLines = 2048;
     std::abort();
 }
 
-// Byte 0 picks the alphabet (1 to 8 distinct lines), byte 1 where the rest splits into
-// file 1 and file 2. Symbols are spread over the whole 32-bit range, as CRC-32s would be.
+// Byte 0 picks the alphabet (1 to 8 distinct lines) in its low bits, byte 1 where the rest
+// splits into file 1 and file 2. Symbols are spread over the whole 32-bit range, as CRC-32s would be.
 void Decode(const uint8_t *Data, std::size_t Size, TLines &A, TLines &B)
 {
     const uint32_t Alphabet = 1 + (Data[0] & 7);
@@ -105,13 +107,8 @@ long MinimalCost(const TLines &A, const TLines &B)
     return long(A.size() + B.size()) - 2L * Prev[B.size()];
 }
 
-void RunAndCheck(TDiff &Diff, const TLines &A, const TLines &B, long Minimal)
+void CheckScript(const TDiff &Diff, const TLines &A, const TLines &B, long Minimal)
 {
-    // An empty text is still a present array; only a null one means "nothing to compare".
-    static const uint32_t None = 0;
-    if (!Diff.Execute(A.empty() ? &None : A.data(), B.empty() ? &None : B.data(),
-                      int(A.size()), int(B.size())))
-        Violation("Execute returned false on present arrays");
     const std::vector<TChangeRec> &Script = Diff.Changes();
     CheckApplies(A, B, Script);
     if (ScriptCost(Script) != Minimal) {
@@ -125,6 +122,42 @@ void RunAndCheck(TDiff &Diff, const TLines &A, const TLines &B, long Minimal)
         if (!(Diff.GetChanges(i) == Script[std::size_t(i)]))
             Violation("GetChanges differs from the list", &Script[std::size_t(i)]);
     }
+}
+
+bool Run(TDiff &Diff, const TLines &A, const TLines &B)
+{
+    // An empty text is still a present array; only a null one means "nothing to compare".
+    static const uint32_t None = 0;
+    return Diff.Execute(A.empty() ? &None : A.data(), B.empty() ? &None : B.data(),
+                        int(A.size()), int(B.size()));
+}
+
+void RunAndCheck(TDiff &Diff, const TLines &A, const TLines &B, long Minimal)
+{
+    if (!Run(Diff, A, B))
+        Violation("Execute returned false on present arrays");
+    CheckScript(Diff, A, B, Minimal);
+}
+
+// Bit 7 of byte 0 cancels from the pump hook at the call its bits 3 to 6 name. A run may
+// still finish first; if it does not, it must report false and leave no records.
+void CancelAndCheck(TDiff &Diff, const TLines &A, const TLines &B, long Minimal,
+                    uint8_t Control)
+{
+    const int CancelAt = 1 + ((Control >> 3) & 15);
+    int Calls = 0;
+    Diff.setPumpHook([&] {
+        if (++Calls == CancelAt)
+            Diff.Cancel();
+    });
+    if (Run(Diff, A, B)) {
+        if (Calls >= CancelAt)
+            Violation("a cancelled run reported success");
+        CheckScript(Diff, A, B, Minimal);
+    } else if (Diff.ChangeCount() != 0) {
+        Violation("a cancelled run left records");
+    }
+    Diff.setPumpHook(nullptr);
 }
 
 } // namespace
@@ -142,6 +175,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
     Diff.setProgressInterval(-1);
     RunAndCheck(Diff, A, B, Minimal);
     RunAndCheck(Diff, B, A, Minimal);
+    if (Data[0] & 0x80) {
+        CancelAndCheck(Diff, A, B, Minimal, Data[0]);
+        // The cancel belongs to that run only.
+        RunAndCheck(Diff, A, B, Minimal);
+    }
 
     try {
         Diff.GetChanges(Diff.ChangeCount());
