@@ -2,9 +2,31 @@
 
 #include "LxSharedImages.h"
 
+#include <QActionEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace {
+
+// A button that runs a command but keeps its own face: Qt puts the command's text back on
+// a button each time the command changes (its enabled state, for one).
+class TOwnFaceButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void actionEvent(QActionEvent *event) override
+    {
+        const QString face = text();
+        QToolButton::actionEvent(event);
+        if (event->type() == QEvent::ActionChanged)
+            setText(face);
+    }
+};
+
+} // namespace
 
 TCaptionBar::TCaptionBar(int side, QWidget *parent) : QFrame(parent)
 {
@@ -26,7 +48,7 @@ TCaptionBar::TCaptionBar(int side, QWidget *parent) : QFrame(parent)
     btnFileKind->setFixedSize(44, 20);
     btnFileKind->setFocusPolicy(Qt::NoFocus);
 
-    btnOpenFile = new QToolButton(this);
+    btnOpenFile = new TOwnFaceButton(this);
     btnOpenFile->setObjectName("btnOpenFile" + n);
     btnOpenFile->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnOpenFile->setFixedSize(20, 20);

@@ -550,6 +550,21 @@ TEST_F(Shell, CaptionBarPacksItsButtonsAtTheRightEnd)
     EXPECT_EQ(form->pnlCaptionLeft->btnOpenFile->text(), "...");
 }
 
+TEST_F(Shell, CaptionButtonsKeepTheirFacesWhenTheirCommandsChange)
+{
+    // While a comparison runs every command but the abort is switched off and back on.
+    for (QAction *open : {A().actOpen1, A().actOpen2}) {
+        open->setEnabled(false);
+        open->setEnabled(true);
+    }
+    for (TCaptionBar *bar : {form->pnlCaptionLeft, form->pnlCaptionRight}) {
+        EXPECT_EQ(bar->btnOpenFile->text(), "...");
+        EXPECT_TRUE(bar->btnPaste->text().isEmpty());
+        EXPECT_FALSE(bar->btnPaste->icon().isNull());
+    }
+    EXPECT_EQ(form->pnlCaptionLeft->btnOpenFile->toolTip(), "Open File 1");
+}
+
 // --- menus and tool bar -----------------------------------------------------------------
 
 namespace {
