@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times build/bin/dravlin-script against GNU `diff --minimal` on generated text pairs, the
-# two alternating run by run so that drift of a shared machine hits both alike, and
-# prints the median wall time of each and their ratio (ours / diff; below 1.0: faster).
+# Times build/bin/dravlin-script against GNU `diff --minimal` on generated text pairs. The
+# two alternate run by run, so drift of a shared machine hits both alike; printed are the
+# medians of wall time and of CPU time (user + sys) and their ratios, ours / diff (below
+# 1.0: faster). On a busy machine the CPU ratio is the steadier figure.
 # usage: bench/engine/vs_diff.sh [BIN_DIR] [RUNS] [CASE ...]
 #   CASE is LINES:PERCENT or LINES:different; default: the four cases of PERFORMANCE.md.
 set -euo pipefail
@@ -16,33 +17,35 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# Wall nanoseconds of one run of the given command, its output discarded.
-wall() {
-    local start end
-    start=$(date +%s%N)
-    "$@" >/dev/null || [ $? -eq 1 ] # diff exits 1 when the files differ
-    end=$(date +%s%N)
-    echo $((end - start))
+# "wall cpu" seconds of one run of the given command, its output discarded.
+measure() {
+    local TIMEFORMAT='%R %U %S' t
+    # diff exits 1 when the files differ; anything above that is a failure.
+    t=$( { time "$@" >/dev/null 2>&1 || [ $? -eq 1 ]; } 2>&1 )
+    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$t"
 }
 
+# Median of column $1 of the lines on stdin.
 median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+    awk -v c="$1" '{ print $c }' | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
-printf '%-18s %12s %12s %8s\n' "pair" "ours (s)" "diff (s)" "ratio"
+printf '%-18s %10s %10s %7s %10s %10s %7s\n' pair "wall ours" "wall diff" ratio \
+    "cpu ours" "cpu diff" ratio
 for c in "${CASES[@]}"; do
     lines=${c%%:*}
     change=${c#*:}
     a="$WORK/a.txt" b="$WORK/b.txt"
     "$BIN/bench_engine_gen" "$lines" "$change" "$a" "$b"
-    ours=() theirs=()
-    wall "$BIN/dravlin-script" "$a" "$b" >/dev/null # warm the page cache
+    measure "$BIN/dravlin-script" "$a" "$b" >/dev/null # warm the page cache
+    : >"$WORK/ours" && : >"$WORK/diff"
     for ((i = 0; i < RUNS; i++)); do
-        ours+=("$(wall "$BIN/dravlin-script" "$a" "$b")")
-        theirs+=("$(wall diff --minimal "$a" "$b")")
+        measure "$BIN/dravlin-script" "$a" "$b" >>"$WORK/ours"
+        measure diff --minimal "$a" "$b" >>"$WORK/diff"
     done
-    mo=$(printf '%s\n' "${ours[@]}" | median)
-    md=$(printf '%s\n' "${theirs[@]}" | median)
-    awk -v p="$lines:$change" -v o="$mo" -v d="$md" \
-        'BEGIN { printf "%-18s %12.3f %12.3f %8.2f\n", p, o / 1e9, d / 1e9, o / d }'
+    awk -v p="$c" -v ow="$(median 1 <"$WORK/ours")" -v dw="$(median 1 <"$WORK/diff")" \
+        -v oc="$(median 2 <"$WORK/ours")" -v dc="$(median 2 <"$WORK/diff")" \
+        'BEGIN { printf "%-18s %10.3f %10.3f %7.2f %10.3f %10.3f %7.2f\n",
+                 p, ow, dw, ow / dw, oc, dc, oc / dc }'
 done
