@@ -117,7 +117,8 @@ TextLines ApplyChanges(const TextLines &base, double fraction, uint32_t seed)
     for (std::size_t start = 0; start + 6 <= n; start += slot) {
         const std::size_t at = start + w.Pick(slot - 5);
         const std::size_t len = 1 + w.Pick(5);
-        out.insert(out.end(), base.begin() + std::ptrdiff_t(next), base.begin() + std::ptrdiff_t(at));
+        out.insert(out.end(), base.begin() + std::ptrdiff_t(next),
+                   base.begin() + std::ptrdiff_t(at));
         next = at;
         const std::size_t kind = w.Pick(4);
         if (kind != 1) { // replaced or inserted: new lines

@@ -28,7 +28,8 @@ measure() {
 # Median of column $1 of the lines on stdin.
 median() {
     awk -v c="$1" '{ print $c }' | sort -n |
-        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+        awk '{ v[NR] = $1 }
+             END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
 printf '%-18s %10s %10s %7s %10s %10s %7s\n' pair "wall ours" "wall diff" ratio \
