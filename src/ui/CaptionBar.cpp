@@ -65,6 +65,10 @@ TCaptionBar::TCaptionBar(int side, QWidget *parent) : QFrame(parent)
     for (QWidget *w : {static_cast<QWidget *>(btnHistory), static_cast<QWidget *>(btnOpenFile),
                        static_cast<QWidget *>(btnPaste)})
         w->setFocusPolicy(Qt::NoFocus);
+    // The buttons keep their hints, but only the tool bar shows tooltips.
+    for (QWidget *w : {static_cast<QWidget *>(btnHistory), static_cast<QWidget *>(btnFileKind),
+                       static_cast<QWidget *>(btnOpenFile), static_cast<QWidget *>(btnPaste)})
+        w->installEventFilter(this);
     PackButtons();
 }
 
@@ -94,4 +98,11 @@ void TCaptionBar::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     PackButtons();
+}
+
+bool TCaptionBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip)
+        return true;
+    return QFrame::eventFilter(watched, event);
 }

@@ -148,7 +148,6 @@ void TLxZurediViveForm::CreateRegions()
     Splitter1->setHandleWidth(3);
     Splitter1->setChildrenCollapsible(false);
     mainLayout->addWidget(Splitter1);
-    pnlMain->installEventFilter(this);
 
     pnlMerge = new QWidget(Panel1);
     pnlMerge->setObjectName("pnlMerge");
@@ -345,9 +344,12 @@ void TLxZurediViveForm::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-bool TLxZurediViveForm::eventFilter(QObject *watched, QEvent *event)
+void TLxZurediViveForm::resizeEvent(QResizeEvent *event)
 {
-    if (watched == pnlMain && event->type() == QEvent::Resize)
-        SetSplitHorizontally(Actions->actSplitHorizontally->isChecked()); // FormResize
-    return QMainWindow::eventFilter(watched, event);
+    // FormResize. The layouts have placed the children by now (they see the resize before
+    // the window does), so the main area already has its new size. Only a change of the
+    // window's size resets the halves: a border the user dragged survives the strip or the
+    // merge pane coming and going.
+    QMainWindow::resizeEvent(event);
+    SetSplitHorizontally(Actions->actSplitHorizontally->isChecked());
 }
