@@ -1,0 +1,433 @@
+// The comparison window on two big texts, driven as a person would (offscreen, scripted
+// dialogs): open side 1, choose side 2, compare, scroll, merge left-primary, save. Each
+// step is timed next to GNU diff --minimal on the same pair in the same run, with the peak
+// memory, the progress texts and the worst stall of the event loop during the comparison.
+//
+//   bench_window_bigtext [--lines N] [--percent P] [--runs R] [--dir DIR]
+//
+// Defaults: 1,000,000 lines, 1 % changed, 3 timed runs; the pair is written into a fresh
+// temporary folder unless --dir names one (files reused when present).
+#include "BenchChild.h"
+
+#include "ActionList.h"
+#include "Diff.h"
+#include "DiffControl.h"
+#include "LxMemoryRegistry.h"
+#include "LxRegistry.h"
+#include "LxScriptedDialogs.h"
+#include "LxStatusBar.h"
+#include "ZurediViveForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double Ms(int64_t ns)
+{
+    return double(ns) / 1e6;
+}
+
+long PeakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Options {
+    int lines = 1'000'000;
+    double percent = 1;
+    int runs = 3;
+    QString dir;
+};
+
+// Ticks every 5 ms while started; a tick is late by as long as the event loop did not
+// run, which is what a person's click or an abort waits for.
+class EventLoopProbe
+{
+public:
+    EventLoopProbe()
+    {
+        fTimer.setTimerType(Qt::PreciseTimer);
+        fTimer.setInterval(5);
+        QObject::connect(&fTimer, &QTimer::timeout, [this] { fTicks.push_back(NowNs()); });
+        fTicks.reserve(100'000);
+    }
+    void Start()
+    {
+        fTicks.clear();
+        fTimer.start();
+    }
+    void Stop() { fTimer.stop(); }
+    // The longest stretch within [from, to] without a tick.
+    double WorstGapMs(int64_t from, int64_t to) const
+    {
+        int64_t last = from, worst = 0;
+        for (int64_t t : fTicks) {
+            if (t <= from || t >= to)
+                continue;
+            worst = std::max(worst, t - last);
+            last = t;
+        }
+        return Ms(std::max(worst, to - last));
+    }
+
+private:
+    QTimer fTimer;
+    std::vector<int64_t> fTicks;
+};
+
+// Timestamps of one "choose side 2, compare, show" step.
+struct RunMarks {
+    int64_t choose = 0, loaded = 0, engineFirst = 0, engineLast = 0, compared = 0, shown = 0;
+    std::vector<int64_t> progress;
+    QStringList progressTexts;
+    int64_t abortAfter = 0;  // ns after the engine's start at which to post an abort; 0 none
+    int64_t abortPosted = 0; // when the abort was posted, and when the command ran
+    int64_t abortRan = 0;
+    QString status;
+    bool compared_ok = false;
+};
+
+class Journey
+{
+public:
+    Journey(const Options &opts, const QString &file1, const QString &file2)
+        : fOpts(opts), fFile1(file1), fFile2(file2)
+    {
+        fForm = std::make_unique<TLxZurediViveForm>();
+        fForm->ClipboardText = [] { return QString(); };
+        fForm->ScreenHeight = [] { return 1080; };
+        fForm->show();
+        for (int i = 0; i < 500 && !(fForm->windowHandle() && fForm->windowHandle()->isExposed());
+             ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
+        Instrument();
+    }
+
+    TLxZurediViveForm &Form() { return *fForm; }
+
+    double OpenSide(int side, const QString &path)
+    {
+        const int64_t t0 = NowNs();
+        fDialogs.openAnswers.push_back(path);
+        Run(side == 1 ? fForm->Actions->actOpen1 : fForm->Actions->actOpen2);
+        return Ms(NowNs() - t0);
+    }
+
+    // Choose side 2, compare, and let the result paint.
+    RunMarks SecondAndCompare(const QString &path2, int64_t abortAfter = 0)
+    {
+        RunMarks m;
+        m.abortAfter = abortAfter;
+        fCurrent = &m;
+        fProbe.Start();
+        m.choose = NowNs();
+        fDialogs.openAnswers.push_back(path2);
+        Run(fForm->Actions->actOpen2);
+        m.loaded = NowNs();
+        Run(fForm->Actions->actCompare);
+        m.compared = NowNs();
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        m.shown = NowNs();
+        fProbe.Stop();
+        fCurrent = nullptr;
+        m.status = fForm->StatusBar1->PanelText(3);
+        m.compared_ok = fForm->FilesCompared() && m.status.startsWith("  Changes: ");
+        return m;
+    }
+
+    const EventLoopProbe &Probe() const { return fProbe; }
+
+    // Median and worst of one wheel notch down or up on side 1, until both views, the
+    // position marker and the scroll bars have painted.
+    std::pair<double, double> ScrollStep(int notches)
+    {
+        TDiffControl *view = fForm->DiffControl1;
+        QWidget *viewport = view->viewport();
+        const QPointF pos(viewport->width() / 2.0, viewport->height() / 2.0);
+        std::vector<double> times;
+        int moved = 0;
+        for (int i = 0; i < notches; ++i) {
+            const int delta = (i / 8) % 2 == 0 ? -120 : 120; // 8 notches down, 8 up
+            const int before = view->TopVisibleLine();
+            const int64_t t0 = NowNs();
+            QWheelEvent wheel(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            viewport->repaint();
+            fForm->DiffControl2->viewport()->repaint();
+            QApplication::processEvents();
+            times.push_back(double(NowNs() - t0) / 1e3);
+            moved += view->TopVisibleLine() != before;
+        }
+        if (moved != notches)
+            std::printf("  warning: %d of %d notches did not scroll\n", notches - moved,
+                        notches);
+        return {Median(times), *std::max_element(times.begin(), times.end())};
+    }
+
+    double MergeLeftPrimary()
+    {
+        const int64_t t0 = NowNs();
+        Run(fForm->Actions->actMergeFromFile1);
+        QApplication::processEvents();
+        return Ms(NowNs() - t0);
+    }
+
+    double Save(const QString &path)
+    {
+        fDialogs.saveAnswers.push_back(path);
+        const int64_t t0 = NowNs();
+        Run(fForm->Actions->actSaveMerged);
+        return Ms(NowNs() - t0);
+    }
+
+private:
+    void Run(QAction *action)
+    {
+        if (!fForm->Actions->Execute(action))
+            std::printf("  warning: %s did not run\n", qPrintable(action->objectName()));
+    }
+
+    // The engine reads its clock once per search iteration and the window's progress
+    // handler paints the status text: both are wrapped to timestamp the run without
+    // changing what the window does.
+    void Instrument()
+    {
+        fForm->Diff->setClock([this] {
+            const int64_t t = NowNs();
+            if (RunMarks *m = fCurrent) {
+                if (!m->engineFirst)
+                    m->engineFirst = t;
+                m->engineLast = t;
+                if (m->abortAfter && !m->abortPosted && t - m->engineFirst >= m->abortAfter) {
+                    m->abortPosted = t;
+                    QTimer::singleShot(0, fForm.get(), [this, m] {
+                        m->abortRan = NowNs();
+                        Run(fForm->Actions->actCancel);
+                    });
+                }
+            }
+            return t;
+        });
+        const TDiff::TProgressEvent original = fForm->Diff->OnProgress();
+        fForm->Diff->setOnProgress([this, original](TDiff &diff, int percent) {
+            original(diff, percent);
+            if (RunMarks *m = fCurrent) {
+                m->progress.push_back(NowNs());
+                m->progressTexts << fForm->StatusBar1->PanelText(3);
+            }
+        });
+    }
+
+    const Options &fOpts;
+    QString fFile1, fFile2;
+    TLxScriptedDialogs fDialogs;
+    std::unique_ptr<TLxZurediViveForm> fForm;
+    EventLoopProbe fProbe;
+    RunMarks *fCurrent = nullptr;
+};
+
+void PrintRun(const char *label, const RunMarks &m, const EventLoopProbe &probe)
+{
+    std::printf("%s: to result %.0f ms (load %.0f, fingerprints %.0f, engine %.0f, layout "
+                "%.0f, show %.0f)%s\n",
+                label, Ms(m.shown - m.choose), Ms(m.loaded - m.choose),
+                Ms(m.engineFirst - m.loaded), Ms(m.engineLast - m.engineFirst),
+                Ms(m.compared - m.engineLast), Ms(m.shown - m.compared),
+                m.compared_ok ? "" : "  NOT COMPARED");
+    std::printf("  event loop: worst gap %.1f ms during the engine, %.0f ms over the step\n",
+                probe.WorstGapMs(m.engineFirst, m.engineLast),
+                probe.WorstGapMs(m.choose, m.shown));
+    QString texts;
+    int64_t last = m.engineFirst;
+    double worstProgressGap = 0;
+    for (std::size_t i = 0; i < m.progress.size(); ++i) {
+        worstProgressGap = std::max(worstProgressGap, Ms(m.progress[i] - last));
+        last = m.progress[i];
+        texts += QString(" \"%1\" at %2 ms;")
+                     .arg(m.progressTexts[qsizetype(i)])
+                     .arg(Ms(m.progress[i] - m.engineFirst), 0, 'f', 0);
+    }
+    std::printf("  progress: %zu texts;%s last text %.0f ms before the engine's end\n",
+                m.progress.size(), qPrintable(texts),
+                m.progress.empty() ? 0.0 : Ms(m.engineLast - m.progress.back()));
+}
+
+bool ParseArgs(int argc, char **argv, Options &opts)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--lines") == 0 && hasValue)
+            opts.lines = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--percent") == 0 && hasValue)
+            opts.percent = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
+            opts.runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--dir") == 0 && hasValue)
+            opts.dir = QString::fromLocal8Bit(argv[++i]);
+        else
+            return false;
+    }
+    return opts.lines > 0;
+}
+
+// The pair is written by a child process so that the generator's memory never shows in
+// this process' peak.
+bool EnsurePair(const char *self, int lines, double percent, const QString &a,
+                const QString &b)
+{
+    if (QFileInfo::exists(a) && QFileInfo::exists(b))
+        return true;
+    const ChildRun gen = RunChild({self, "--generate", std::to_string(lines),
+                                   std::to_string(percent), a.toStdString(), b.toStdString()});
+    return gen.started && gen.exitCode == 0;
+}
+
+int RunBench(const char *self, const Options &opts)
+{
+    QTemporaryDir temp;
+    const QDir dir(opts.dir.isEmpty() ? temp.path() : opts.dir);
+    const QString a = dir.filePath(QString("big1_%1.txt").arg(opts.lines));
+    const QString b = dir.filePath(QString("big2_%1_%2.txt").arg(opts.lines).arg(opts.percent));
+    const QString smallA = dir.filePath("small1.txt"), smallB = dir.filePath("small2.txt");
+    if (!EnsurePair(self, opts.lines, opts.percent, a, b) ||
+        !EnsurePair(self, 100, 5, smallA, smallB)) {
+        std::fputs("bench_window_bigtext: cannot write the text pair\n", stderr);
+        return 2;
+    }
+    const double mb1 = double(QFileInfo(a).size()) / 1e6, mb2 = double(QFileInfo(b).size()) / 1e6;
+    std::printf("pair: %s (%.1f MB), %s (%.1f MB); %d lines, %.1f %% changed\n",
+                qPrintable(a), mb1, qPrintable(b), mb2, opts.lines, opts.percent);
+
+    SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
+    Journey journey(opts, a, b);
+    std::printf("window up: peak RSS %.0f MB\n", double(PeakRssKb()) / 1024);
+
+    const auto diffMinimal = [&] {
+        const ChildRun run =
+            RunChild({"diff", "--minimal", a.toStdString(), b.toStdString()});
+        if (!run.started || run.exitCode < 0 || run.exitCode > 1)
+            std::printf("  warning: diff --minimal failed (exit %d)\n", run.exitCode);
+        std::printf("diff --minimal: %.0f ms, peak RSS %.0f MB\n", run.wallMs,
+                    double(run.maxRssKb) / 1024);
+        return run;
+    };
+
+    // The first step, fresh, is the journey whose memory is reported.
+    std::vector<double> ours, theirs, ratios;
+    theirs.push_back(diffMinimal().wallMs);
+    std::printf("open side 1: %.0f ms\n", journey.OpenSide(1, a));
+    RunMarks first = journey.SecondAndCompare(b);
+    PrintRun("run 1", first, journey.Probe());
+    ours.push_back(Ms(first.shown - first.choose));
+    ratios.push_back(ours.back() / theirs.back());
+    const long peakResult = PeakRssKb();
+    std::printf("  %s; peak RSS at the result %.0f MB (%.2f x the two files)\n",
+                qPrintable(first.status), double(peakResult) / 1024,
+                double(peakResult) * 1024 / ((mb1 + mb2) * 1e6));
+
+    const int rows = journey.Form().DiffControl1->Lines().Count();
+    journey.Form().DiffControl1->SetTopVisibleLine(rows / 2);
+    journey.Form().SyncScroll(journey.Form().DiffControl1);
+    QApplication::processEvents();
+    const auto [bigMedian, bigWorst] = journey.ScrollStep(400);
+    std::printf("scroll step, %d rows: median %.0f us, worst %.0f us\n", rows, bigMedian,
+                bigWorst);
+
+    const double mergeMs = journey.MergeLeftPrimary();
+    const QString saved = dir.filePath("merged.txt");
+    const double saveMs = journey.Save(saved);
+    const long peakJourney = PeakRssKb();
+    std::printf("merge left-primary: %.0f ms; save: %.0f ms (%.1f MB written); peak RSS of "
+                "the journey %.0f MB (%.2f x the two files)\n",
+                mergeMs, saveMs, double(QFileInfo(saved).size()) / 1e6,
+                double(peakJourney) / 1024, double(peakJourney) * 1024 / ((mb1 + mb2) * 1e6));
+    QFile::remove(saved);
+
+    for (int r = 1; r < opts.runs; ++r) {
+        theirs.push_back(diffMinimal().wallMs);
+        const RunMarks m = journey.SecondAndCompare(b);
+        PrintRun(qPrintable(QString("run %1").arg(r + 1)), m, journey.Probe());
+        ours.push_back(Ms(m.shown - m.choose));
+        ratios.push_back(ours.back() / theirs.back());
+    }
+
+    // An abort posted 40 % into the engine's run, as a click would be.
+    const int64_t abortAt = (first.engineLast - first.engineFirst) * 4 / 10;
+    const RunMarks aborted = journey.SecondAndCompare(b, abortAt);
+    std::printf("abort at %.0f ms into the engine: waited %.1f ms for the event loop, "
+                "compare returned %.1f ms after it was posted; status \"%s\", compared %s\n",
+                Ms(abortAt), Ms(aborted.abortRan - aborted.abortPosted),
+                Ms(aborted.compared - aborted.abortPosted), qPrintable(aborted.status),
+                journey.Form().FilesCompared() ? "yes" : "no");
+
+    journey.OpenSide(1, smallA);
+    const RunMarks small = journey.SecondAndCompare(smallB);
+    const auto [smallMedian, smallWorst] =
+        journey.ScrollStep(400);
+    std::printf("scroll step, %d rows: median %.0f us, worst %.0f us (%s)\n",
+                journey.Form().DiffControl1->Lines().Count(), smallMedian, smallWorst,
+                qPrintable(small.status));
+
+    std::printf("\nsummary: to result median %.0f ms, diff --minimal median %.0f ms, ratio "
+                "median %.2f (target <= 1.5)\n",
+                Median(ours), Median(theirs), Median(ratios));
+    std::printf("summary: peak RSS %.0f MB = %.2f x the two files (target < 8)\n",
+                double(peakJourney) / 1024, double(peakJourney) * 1024 / ((mb1 + mb2) * 1e6));
+    std::printf("summary: scroll step %.0f us (1M rows) vs %.0f us (100 rows)\n", bigMedian,
+                smallMedian);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 6 && std::strcmp(argv[1], "--generate") == 0)
+        return WriteWidePair(std::atoi(argv[2]), std::atof(argv[3]), argv[4], argv[5], 1) ? 0
+                                                                                          : 2;
+    Options opts;
+    if (!ParseArgs(argc, argv, opts)) {
+        std::fputs("usage: bench_window_bigtext [--lines N] [--percent P] [--runs R] "
+                   "[--dir DIR]\n",
+                   stderr);
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return RunBench(argv[0], opts);
+}
