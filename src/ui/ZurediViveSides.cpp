@@ -3,6 +3,7 @@
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
+#include "AppErrors.h"
 #include "CaptionBar.h"
 #include "DiffControl.h"
 #include "LxCommon.h"
@@ -89,7 +90,8 @@ void TLxZurediViveForm::FileDrop(TDiffControl *Sender, const QStringList &Paths,
     SetFileName(side, Paths.first());
     activateWindow();
     raise();
-    DoOpenFile(side);
+    // The drop arrives inside the view's event handler, which no error may leave.
+    RunGuarded([&] { DoOpenFile(side); });
 }
 
 void TLxZurediViveForm::PasteSide(int Side)
@@ -109,8 +111,9 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
     auto add = [this, menu, Side](const QString &caption, int number) {
         QAction *entry = menu->addAction(caption);
         entry->setData(number);
+        // A reader error must end here: unwinding through the menu's own code is undefined.
         connect(entry, &QAction::triggered, this,
-                [this, Side, number] { OnHistoryClick(Side, number); });
+                [this, Side, number] { RunGuarded([&] { OnHistoryClick(Side, number); }); });
     };
     add(SLxZurediViveOpenFile, 1);
     if (!FileName(Side).isEmpty())
