@@ -73,10 +73,24 @@ void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
     if (target.exists() && !target.isWritable())
         throw ELxError(QStringLiteral("Cannot create file \"%1\". Permission denied")
                            .arg(FileName));
-    if (!file.open(QIODevice::WriteOnly))
+    // The new file would take the place of a device or a pipe (as root even of /dev/null).
+    if (target.exists() && !target.isFile() && !target.isDir())
+        throw ELxError(QStringLiteral("Cannot create file \"%1\". It is not a regular file.")
+                           .arg(FileName));
+    // Unbuffered, so that every write reaches the disk here and a failing one says why.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw ELxError(
             QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    if (file.write(Bytes) != Bytes.size() || !file.commit())
+    // A write cut short (a full disk) reports no reason; the next one, which writes
+    // nothing, carries the system's.
+    for (qsizetype done = 0; done < Bytes.size();) {
+        const qint64 written = file.write(Bytes.constData() + done, Bytes.size() - done);
+        if (written <= 0)
+            throw ELxError(QStringLiteral("Cannot write file \"%1\". %2")
+                               .arg(FileName, file.errorString()));
+        done += written;
+    }
+    if (!file.commit())
         throw ELxError(
             QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
 }

@@ -61,7 +61,7 @@ inline QStringList Listing(const QString &folder)
 {
     QStringList out;
     for (const QFileInfo &info :
-         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                                     QDir::Name))
         out << QString("%1:%2").arg(info.fileName()).arg(info.isDir() ? -1 : info.size());
     return out;
