@@ -41,6 +41,15 @@ int64_t NowNs()
         .count();
 }
 
+// CPU time of the whole process (all threads): on a shared, loaded machine the steadier
+// figure for telling where the time goes.
+int64_t CpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
 double Ms(int64_t ns)
 {
     return double(ns) / 1e6;
@@ -108,6 +117,9 @@ private:
 // Timestamps of one "choose side 2, compare, show" step.
 struct RunMarks {
     int64_t choose = 0, loaded = 0, engineFirst = 0, engineLast = 0, compared = 0, shown = 0;
+    // The same points in process CPU time.
+    int64_t cpuChoose = 0, cpuLoaded = 0, cpuEngineFirst = 0, cpuEngineLast = 0,
+            cpuCompared = 0;
     std::vector<int64_t> progress;
     QStringList progressTexts;
     int64_t abortAfter = 0;  // ns after the engine's start at which to post an abort; 0 none
@@ -151,12 +163,15 @@ public:
         m.abortAfter = abortAfter;
         fCurrent = &m;
         fProbe.Start();
+        m.cpuChoose = CpuNs();
         m.choose = NowNs();
         fDialogs.openAnswers.push_back(path2);
         Run(fForm->Actions->actOpen2);
         m.loaded = NowNs();
+        m.cpuLoaded = CpuNs();
         Run(fForm->Actions->actCompare);
         m.compared = NowNs();
+        m.cpuCompared = CpuNs();
         QApplication::sendPostedEvents();
         QApplication::processEvents();
         m.shown = NowNs();
@@ -169,19 +184,19 @@ public:
 
     const EventLoopProbe &Probe() const { return fProbe; }
 
-    // Median and worst of one wheel notch down or up on side 1, until both views, the
-    // position marker and the scroll bars have painted.
+    // Median wall and CPU time of one wheel notch down or up on side 1, until both views,
+    // the position marker and the scroll bars have painted.
     std::pair<double, double> ScrollStep(int notches)
     {
         TDiffControl *view = fForm->DiffControl1;
         QWidget *viewport = view->viewport();
         const QPointF pos(viewport->width() / 2.0, viewport->height() / 2.0);
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         int moved = 0;
         for (int i = 0; i < notches; ++i) {
             const int delta = (i / 8) % 2 == 0 ? -120 : 120; // 8 notches down, 8 up
             const int before = view->TopVisibleLine();
-            const int64_t t0 = NowNs();
+            const int64_t t0 = NowNs(), c0 = CpuNs();
             QWheelEvent wheel(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, delta),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
@@ -189,12 +204,13 @@ public:
             fForm->DiffControl2->viewport()->repaint();
             QApplication::processEvents();
             times.push_back(double(NowNs() - t0) / 1e3);
+            cpu.push_back(double(CpuNs() - c0) / 1e3);
             moved += view->TopVisibleLine() != before;
         }
         if (moved != notches)
             std::printf("  warning: %d of %d notches did not scroll\n", notches - moved,
                         notches);
-        return {Median(times), *std::max_element(times.begin(), times.end())};
+        return {Median(times), Median(cpu)};
     }
 
     double MergeLeftPrimary()
@@ -228,9 +244,12 @@ private:
         fForm->Diff->setClock([this] {
             const int64_t t = NowNs();
             if (RunMarks *m = fCurrent) {
-                if (!m->engineFirst)
+                if (!m->engineFirst) {
                     m->engineFirst = t;
+                    m->cpuEngineFirst = CpuNs();
+                }
                 m->engineLast = t;
+                m->cpuEngineLast = CpuNs();
                 if (m->abortAfter && !m->abortPosted && t - m->engineFirst >= m->abortAfter) {
                     m->abortPosted = t;
                     QTimer::singleShot(0, fForm.get(), [this, m] {
@@ -267,6 +286,9 @@ void PrintRun(const char *label, const RunMarks &m, const EventLoopProbe &probe)
                 Ms(m.engineFirst - m.loaded), Ms(m.engineLast - m.engineFirst),
                 Ms(m.compared - m.engineLast), Ms(m.shown - m.compared),
                 m.compared_ok ? "" : "  NOT COMPARED");
+    std::printf("  cpu: load %.0f ms, fingerprints %.0f, engine %.0f, layout %.0f\n",
+                Ms(m.cpuLoaded - m.cpuChoose), Ms(m.cpuEngineFirst - m.cpuLoaded),
+                Ms(m.cpuEngineLast - m.cpuEngineFirst), Ms(m.cpuCompared - m.cpuEngineLast));
     std::printf("  event loop: worst gap %.1f ms during the engine, %.0f ms over the step\n",
                 probe.WorstGapMs(m.engineFirst, m.engineLast),
                 probe.WorstGapMs(m.choose, m.shown));
@@ -345,6 +367,14 @@ int RunBench(const char *self, const Options &opts)
         return run;
     };
 
+    // The short pair first, in the fresh window: its scroll step is the baseline.
+    journey.OpenSide(1, smallA);
+    const RunMarks small = journey.SecondAndCompare(smallB);
+    const auto [smallMedian, smallCpu] = journey.ScrollStep(400);
+    std::printf("scroll step, %d rows: median %.0f us (cpu %.0f us) (%s)\n",
+                journey.Form().DiffControl1->Lines().Count(), smallMedian, smallCpu,
+                qPrintable(small.status));
+
     // The first step, fresh, is the journey whose memory is reported.
     std::vector<double> ours, theirs, ratios;
     theirs.push_back(diffMinimal().wallMs);
@@ -362,9 +392,9 @@ int RunBench(const char *self, const Options &opts)
     journey.Form().DiffControl1->SetTopVisibleLine(rows / 2);
     journey.Form().SyncScroll(journey.Form().DiffControl1);
     QApplication::processEvents();
-    const auto [bigMedian, bigWorst] = journey.ScrollStep(400);
-    std::printf("scroll step, %d rows: median %.0f us, worst %.0f us\n", rows, bigMedian,
-                bigWorst);
+    const auto [bigMedian, bigCpu] = journey.ScrollStep(400);
+    std::printf("scroll step, %d rows: median %.0f us (cpu %.0f us)\n", rows, bigMedian,
+                bigCpu);
 
     const double mergeMs = journey.MergeLeftPrimary();
     const QString saved = dir.filePath("merged.txt");
@@ -392,14 +422,6 @@ int RunBench(const char *self, const Options &opts)
                 Ms(abortAt), Ms(aborted.abortRan - aborted.abortPosted),
                 Ms(aborted.compared - aborted.abortPosted), qPrintable(aborted.status),
                 journey.Form().FilesCompared() ? "yes" : "no");
-
-    journey.OpenSide(1, smallA);
-    const RunMarks small = journey.SecondAndCompare(smallB);
-    const auto [smallMedian, smallWorst] =
-        journey.ScrollStep(400);
-    std::printf("scroll step, %d rows: median %.0f us, worst %.0f us (%s)\n",
-                journey.Form().DiffControl1->Lines().Count(), smallMedian, smallWorst,
-                qPrintable(small.status));
 
     std::printf("\nsummary: to result median %.0f ms, diff --minimal median %.0f ms, ratio "
                 "median %.2f (target <= 1.5)\n",

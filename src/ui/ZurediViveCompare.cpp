@@ -16,6 +16,9 @@
 #include <QPainter>
 #include <QSplitter>
 #include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,13 +45,47 @@ private:
     QAction *fCancel;
 };
 
-std::vector<uint32_t> Fingerprints(const QStringList &Lines, bool IgnoreCase, bool IgnoreBlanks)
+// From this many lines on (both sides together) the second halves of both lists are
+// hashed on a second thread: fingerprinting is most of the wait before the search starts,
+// every line is independent, and starting a thread costs tens of microseconds.
+constexpr qsizetype kParallelFingerprintsFrom = 100'000;
+
+using TFingerprints = std::unique_ptr<uint32_t[]>;
+
+void HashRange(const QStringList &Lines, qsizetype From, qsizetype To, bool IgnoreCase,
+               bool IgnoreBlanks, uint32_t *Out)
 {
-    std::vector<uint32_t> result;
-    result.reserve(Lines.size());
-    for (const QString &line : Lines)
-        result.push_back(HashLine(line, IgnoreCase, IgnoreBlanks));
-    return result;
+    for (qsizetype i = From; i < To; ++i)
+        Out[i] = HashLine(Lines.at(i), IgnoreCase, IgnoreBlanks);
+}
+
+// Left uninitialised until hashed, so each thread is the first to touch its own half.
+// Prerequisites: nothing changes either list until this returns (the worker reads them).
+void Fingerprints(const QStringList &Lines1, const QStringList &Lines2, bool IgnoreCase,
+                  bool IgnoreBlanks, TFingerprints &Arr1, TFingerprints &Arr2)
+{
+    Arr1 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines1.size()));
+    Arr2 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines2.size()));
+    const bool parallel = Lines1.size() + Lines2.size() >= kParallelFingerprintsFrom;
+    const qsizetype half1 = parallel ? Lines1.size() / 2 : Lines1.size();
+    const qsizetype half2 = parallel ? Lines2.size() / 2 : Lines2.size();
+    std::exception_ptr failure;
+    {
+        std::jthread worker;
+        if (parallel)
+            worker = std::jthread([&] {
+                try {
+                    HashRange(Lines1, half1, Lines1.size(), IgnoreCase, IgnoreBlanks, Arr1.get());
+                    HashRange(Lines2, half2, Lines2.size(), IgnoreCase, IgnoreBlanks, Arr2.get());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        HashRange(Lines1, 0, half1, IgnoreCase, IgnoreBlanks, Arr1.get());
+        HashRange(Lines2, 0, half2, IgnoreCase, IgnoreBlanks, Arr2.get());
+    } // the worker is joined here, also when this thread threw
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 qint64 NowMs()
@@ -80,13 +117,13 @@ void TLxZurediViveForm::actCompareExecute()
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
     const QString optionText = CompareOptionText(ignoreCase, ignoreBlanks);
-    const std::vector<uint32_t> arr1 = Fingerprints(Lines1, ignoreCase, ignoreBlanks);
-    const std::vector<uint32_t> arr2 = Fingerprints(Lines2, ignoreCase, ignoreBlanks);
+    TFingerprints arr1, arr2;
+    Fingerprints(Lines1, Lines2, ignoreCase, ignoreBlanks, arr1, arr2);
     bool completed = false;
     {
         TComparisonRun run(fComparing, Actions->actCancel);
         fLastPump = NowMs();
-        completed = Diff->Execute(arr1.data(), arr2.data(), int(arr1.size()), int(arr2.size()));
+        completed = Diff->Execute(arr1.get(), arr2.get(), int(Lines1.size()), int(Lines2.size()));
         if (completed && !fCloseRequested) {
             SetFilesCompared(true);
             DisplayDiffs();

@@ -3,7 +3,6 @@
 #include "Diff.h"
 #include "DiffLines.h"
 
-#include <algorithm>
 
 const QString SLxZurediViveChanges = QStringLiteral("  Changes: %d %s");
 const QString SLxZurediViveApprox = QStringLiteral("Approx. %d%% complete");
@@ -11,13 +10,29 @@ const QString SLxZurediViveCaseIgnored = QStringLiteral("Case Ignored");
 const QString SLxZurediViveBlanksIgnored = QStringLiteral("Blanks Ignored");
 
 
+namespace {
+
+// The exact row count, so that a big text's rows are allocated once: every line of text 1
+// has a row and each added line one more (opposite a filler); only differences, every line
+// of every record has one.
+int RowCount(const TDiff &Diff, qsizetype Lines1Count, bool ShowDiffOnly)
+{
+    qsizetype rows = ShowDiffOnly ? 0 : Lines1Count;
+    for (const TChangeRec &rec : Diff.Changes())
+        if (ShowDiffOnly || rec.Kind == ckAdd)
+            rows += rec.Range;
+    return int(rows);
+}
+
+} // namespace
+
 void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringList &Lines2,
                   bool ShowDiffOnly, TDiffLines &Left, TDiffLines &Right)
 {
     TDiffLinesUpdate leftUpdate(Left), rightUpdate(Right);
     Left.Clear();
     Right.Clear();
-    const int rows = ShowDiffOnly ? 0 : int(std::max(Lines1.size(), Lines2.size()));
+    const int rows = RowCount(Diff, Lines1.size(), ShowDiffOnly);
     Left.Reserve(rows);
     Right.Reserve(rows);
     const QString filler;

@@ -102,18 +102,22 @@ TEST_F(BigText, ProgressIsPaintedEachIntervalAndAnAbortEndsTheNextIteration)
     EXPECT_FALSE(A().actCancel->isEnabled());
 }
 
+// Long enough for the fingerprints to be split between two threads.
 TEST_F(BigText, RowsShareTheLineListsStrings)
 {
     QStringList a, b;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         a << QString("line %1 of the first text").arg(i);
         b << (i % 100 == 7 ? QString("changed %1").arg(i) : a.back());
     }
-    b.insert(1500, "inserted");
+    b.insert(45000, "inserted");
     Paste(1, a.join('\n'));
     Paste(2, b.join('\n'));
     ASSERT_TRUE(Run(A().actCompare));
     ASSERT_TRUE(form->FilesCompared());
+    EXPECT_EQ(Status(), "  Changes: 601 ");
+    EXPECT_EQ(View(1)->Lines().Count(), 60001);
+    EXPECT_EQ(View(2)->Lines().Count(), 60001);
     ASSERT_TRUE(Run(A().actMergeFromFile1));
 
     struct Case {
@@ -124,7 +128,7 @@ TEST_F(BigText, RowsShareTheLineListsStrings)
     for (const Case &c : {Case{1, &lines1}, Case{2, &lines2}, Case{3, &lines1}}) {
         const TDiffLines &rows = View(c.side)->Lines();
         int checked = 0;
-        for (int r = 0; r < rows.Count(); r += 97) {
+        for (int r = 0; r < rows.Count(); r += 997) {
             const int number = rows.LineNum(r);
             if (number == 0)
                 continue; // a filler holds no line
