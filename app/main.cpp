@@ -8,6 +8,8 @@ int main(int argc, char **argv)
 {
     TLxApplication app(argc, argv);
     QApplication::setApplicationName("Dravlin");
+    // Lets Wayland desktops match the window to its menu entry.
+    QGuiApplication::setDesktopFileName("dravlin");
     int result = 0;
     RunGuarded([&] {
         TLxZurediViveForm form;

@@ -206,8 +206,10 @@ QIcon TdmLxSharedImages::HistoryGlyph()
 
 QIcon TdmLxSharedImages::AppIcon()
 {
+    // The SVG engine reports no fixed sizes, so ask it for a picture instead; without the
+    // engine the drawn picture stands in.
     QIcon icon(":/dravlin/dravlin.svg");
-    if (!icon.availableSizes().isEmpty())
+    if (!icon.pixmap(QSize(32, 32)).isNull())
         return icon;
     return QIcon(Drawn(39));
 }
