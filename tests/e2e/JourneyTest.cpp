@@ -11,6 +11,7 @@
 #include "SideFiles.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QSplitter>
 
 using namespace e2e;
@@ -243,5 +244,74 @@ TEST_F(Journey, ADayFromFirstStartToTheNext)
     EXPECT_EQ(View(2)->Lines().Strings(View(2)->Lines().Count() - 1), "// end of file");
     EXPECT_EQ(form->History2, QStringList{v2Path}); // reloading does not touch the lists
     EXPECT_TRUE(dialogs.boxes.empty());
+    EndProgram();
+}
+
+// Another day: many files through side 1, a file lost but for its backup, the clipboard
+// on side 2, a merge from the right, and two saves to the same name.
+TEST_F(Journey, ManyFilesABackupAndTheClipboard)
+{
+    StartWindow();
+    View(1)->setFocus();
+    QStringList opened;
+    for (int i = 1; i <= 9; ++i) {
+        const QString path = work.filePath(QString("notes/day%1.txt").arg(i));
+        WriteBytes(path, QString("notes of day %1\r\nsame\r\n").arg(i).toUtf8());
+        OpenWithKeys(1, path);
+        opened.prepend(path);
+    }
+    // Eight kept, the newest first; the first day's file fell off the end.
+    EXPECT_EQ(form->History1, opened.mid(0, 8));
+    ChooseRecent(1, opened[2]);
+    EXPECT_EQ(form->Lines1, (QStringList{"notes of day 7", "same"}));
+    EXPECT_EQ(form->History1, opened.mid(0, 8));
+
+    // The file is gone but its backup is there: the refresh entry reads the backup.
+    WriteBytes(work.filePath("notes/day7.~txt"), "notes of day 7, older\nsame\n");
+    QFile::remove(opened[2]);
+    ChooseRecent(1, "&Refresh Current File");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(form->Lines1, (QStringList{"notes of day 7, older", "same"}));
+    EXPECT_EQ(form->pnlCaptionLeft->btnFileKind->text(), "Bak");
+
+    // Side 2 from the clipboard; compare; pasting again keeps the result on screen.
+    clipboard = "notes of day 7\r\nsame\r\nand a new line";
+    form->ClipboardHasText = true; // what the clipboard's change signal does
+    Idle();
+    form->pnlCaptionRight->btnPaste->click();
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Status(), "  Changes: 2 ");
+    clipboard = "notes of day 7\nsame\nand a newer line";
+    form->pnlCaptionRight->btnPaste->click();
+    EXPECT_TRUE(form->FilesCompared());
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Rows(2), (QStringList{"notes of day 7|1|2", "same|2|0", "and a newer line|3|1"}));
+
+    // From the right, but the first line as the backup has it.
+    ASSERT_TRUE(Run(A().actMergeFromFile2));
+    View(1)->setFocus();
+    DoubleClick(1, 0);
+    EXPECT_EQ(Merged(), (QStringList{"notes of day 7, older", "same", "and a newer line"}));
+    const QString out = work.filePath("notes/merged.txt");
+    dialogs.saveAnswers.push_back(out);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(out), "notes of day 7, older\r\nsame\r\nand a newer line\r\n");
+    // Taken back, saved again under the name the dialog proposes.
+    View(2)->setFocus();
+    DoubleClick(2, 0);
+    dialogs.saveAnswers.push_back(out);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.saveAsks.size(), 2u);
+    EXPECT_EQ(dialogs.saveAsks[1].initialPath, out);
+    EXPECT_EQ(ReadBytes(out), "notes of day 7\r\nsame\r\nand a newer line\r\n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EndProgram();
+
+    // The next start has the same eight files in the same order; the content kind is not
+    // kept, so the button starts as "File:" again.
+    StartWindow();
+    EXPECT_EQ(form->History1, opened.mid(0, 8));
+    EXPECT_TRUE(form->History2.isEmpty());
+    EXPECT_EQ(form->pnlCaptionLeft->btnFileKind->text(), "File:");
     EndProgram();
 }
