@@ -132,8 +132,7 @@ struct RunMarks {
 class Journey
 {
 public:
-    Journey(const Options &opts, const QString &file1, const QString &file2)
-        : fOpts(opts), fFile1(file1), fFile2(file2)
+    Journey()
     {
         fForm = std::make_unique<TLxZurediViveForm>();
         fForm->ClipboardText = [] { return QString(); };
@@ -270,8 +269,6 @@ private:
         });
     }
 
-    const Options &fOpts;
-    QString fFile1, fFile2;
     TLxScriptedDialogs fDialogs;
     std::unique_ptr<TLxZurediViveForm> fForm;
     EventLoopProbe fProbe;
@@ -354,7 +351,7 @@ int RunBench(const char *self, const Options &opts)
                 qPrintable(a), mb1, qPrintable(b), mb2, opts.lines, opts.percent);
 
     SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
-    Journey journey(opts, a, b);
+    Journey journey;
     std::printf("window up: peak RSS %.0f MB\n", double(PeakRssKb()) / 1024);
 
     const auto diffMinimal = [&] {
@@ -428,8 +425,8 @@ int RunBench(const char *self, const Options &opts)
                 Median(ours), Median(theirs), Median(ratios));
     std::printf("summary: peak RSS %.0f MB = %.2f x the two files (target < 8)\n",
                 double(peakJourney) / 1024, double(peakJourney) * 1024 / ((mb1 + mb2) * 1e6));
-    std::printf("summary: scroll step %.0f us (1M rows) vs %.0f us (100 rows)\n", bigMedian,
-                smallMedian);
+    std::printf("summary: scroll step %.0f us (%d rows) vs %.0f us (100 rows)\n", bigMedian,
+                rows, smallMedian);
     return 0;
 }
 
