@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <iostream>
 #include <sqlite3.h>
@@ -128,8 +129,8 @@ TEST_F(Heavy, OneLineOf50Megabytes)
     form->DiffControl1->grab();
     form->DiffControl2->grab();
     Report("comparing and painting");
-    // As far right as the view goes; the other side follows.
-    View(1)->SetHorzScroll(1 << 30);
+    // The scroll bar's thumb to the right end; the other side follows.
+    View(1)->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
     EXPECT_GT(View(1)->HorzScroll(), 0);
     EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
     form->DiffControl2->grab();

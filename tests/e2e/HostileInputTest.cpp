@@ -155,6 +155,22 @@ TEST_F(Hostile, RandomBinariesCompareMergeAndSaveWithoutLoss)
     EXPECT_EQ(back, form->Lines2.join("\r\n") + "\r\n");
 }
 
+TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveAsCrLf)
+{
+    // The same lines ended by CR LF, CR, LF and LF CR (which adds an empty line), against
+    // a clean CR LF file of those lines.
+    WriteBytes(work.filePath("mixed.txt"), "one\r\ntwo\rthree\nfour\n\rfive");
+    WriteBytes(work.filePath("clean.txt"), "one\r\ntwo\r\nthree\r\nfour\r\n\r\nfive\r\n");
+    OpenWithKeys(1, work.filePath("mixed.txt"));
+    OpenWithKeys(2, work.filePath("clean.txt"));
+    Key(Qt::Key_F9);
+    EXPECT_EQ(Status(), "  Changes: 0 ");
+    ASSERT_TRUE(Run(A().actMergeFromFile1));
+    dialogs.saveAnswers.push_back(work.filePath("saved.txt"));
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(work.filePath("saved.txt")), ReadBytes(work.filePath("clean.txt")));
+}
+
 TEST_F(Hostile, EmptyFileAgainstALargeOneComparesNothing)
 {
     QStringList large;
