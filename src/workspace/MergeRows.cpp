@@ -56,12 +56,13 @@ QStringList MergedText(const TDiffLines &Merge)
 
 QByteArray MergedFileBytes(const QStringList &Lines)
 {
-    QByteArray bytes;
-    for (const QString &line : Lines) {
-        bytes += line.toUtf8();
-        bytes += "\r\n";
-    }
-    return bytes;
+    if (Lines.isEmpty())
+        return {};
+    // One encoding pass over the whole text: per-line conversions into a growing array
+    // cost several times more on big merges.
+    QString text = Lines.join(QStringLiteral("\r\n"));
+    text += QStringLiteral("\r\n");
+    return text.toUtf8();
 }
 
 void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
