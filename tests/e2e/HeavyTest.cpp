@@ -5,7 +5,6 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QScrollBar>
 #include <QRegularExpression>
 #include <iostream>
 #include <sqlite3.h>
@@ -129,12 +128,13 @@ TEST_F(Heavy, OneLineOf50Megabytes)
     form->DiffControl1->grab();
     form->DiffControl2->grab();
     Report("comparing and painting");
-    // The scroll bar's thumb to the right end; the other side follows.
-    View(1)->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    // A step to the right with the arrow key; the other side follows.
+    View(1)->setFocus();
+    QTest::keyClick(View(1), Qt::Key_Right);
     EXPECT_GT(View(1)->HorzScroll(), 0);
     EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
     form->DiffControl2->grab();
-    Report("scrolling to the right end");
+    Report("scrolling to the right");
 
     ASSERT_TRUE(Run(A().actMergeFromFile2));
     const QString saved = work.filePath("saved.txt");
