@@ -18,8 +18,7 @@ using namespace e2e;
 
 namespace {
 
-// Rows of the first block whose rows have the given colour and whose first row's text (in
-// the given view) is text.
+// The first changed row (colour index not 0) whose text is text, or -1.
 int BlockAt(const TDiffLines &rows, const QString &text)
 {
     for (int i = 0; i < rows.Count(); ++i)
