@@ -71,6 +71,7 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
             d.fVecStoreF.reset();
             d.fVecStoreB.reset();
             d.diagVecF = d.diagVecB = nullptr;
+            std::vector<int>().swap(d.fLeftWindow);
             d.fTimerEnabled = false;
             d.fRunning = false;
             d.fLastAdd.reset();

@@ -85,6 +85,11 @@ public:
     // 46. Neither divides by zero; the result saturates instead of wrapping.
     static int FrontPercent(int maxX, int forwardX, int backwardX);
     static int TimePercent(int64_t qpc1, int64_t qpc2, int64_t qpc3);
+    // The two fronts behind FrontPercent, as of the latest search iteration: the furthest x
+    // any forward search reached and the least x any backward search reached. Either may
+    // lie outside file 1 (a front walks past the edge of its region).
+    int ForwardX() const { return fForwardX; }
+    int BackwardX() const { return fBackwardX; }
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
@@ -93,10 +98,20 @@ private:
         int x, y, xe, ye;
     };
 
+    // The region under search (file-1 lines x1 .. x2-1, file-2 lines y1 .. y2-1; N and M
+    // lines, delta = N - M) and what its passes carry from one iteration to the next.
+    struct TRegion {
+        int x1, y1, x2, y2;
+        int N, M, delta;
+        int rightBest;        // max of diagVecF[N - d] - d over d = 0 .. rightCount-1
+        int rightCount;
+        std::size_t leftHead; // fLeftWindow[leftHead ..]: the live part of the window
+    };
+
     // DiffSearch.cpp
     bool RecursiveDiff(int x1, int y1, int x2, int y2);
-    bool ForwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit &split);
-    bool BackwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit &split);
+    bool ForwardPass(int D, TRegion &region, TSplit &split);
+    bool BackwardPass(int D, TRegion &region, TSplit &split);
     TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
     bool PumpAndCheckCancel();
 
@@ -126,6 +141,9 @@ private:
     std::unique_ptr<int32_t[]> fVecStoreB, fVecStoreF;
     int32_t *diagVecB = nullptr;
     int32_t *diagVecF = nullptr;
+    // Sliding-window minimum over the backward front's past left-edge values (indices d
+    // with increasing keys); reused by every region, as only one region searches at a time.
+    std::vector<int> fLeftWindow;
     const uint32_t *Array1 = nullptr;
     const uint32_t *Array2 = nullptr;
     bool fCancelled = false;

@@ -6,6 +6,19 @@
 // front); V (diagVecF, diagVecB) holds the furthest-reaching x of each front per diagonal.
 // Ties are settled by a fixed order (forward before backward, ascending k, first overlap
 // wins, left part scripted first) because the displayed alignment depends on it.
+//
+// Only a box of each front is computed. A forward D-path to diagonal k makes
+// r = (D + k) / 2 right and d = (D - k) / 2 down moves, and V[k] = x1 + r + s, s being the
+// most equal pairs such a path can pass. The fronts walk past the region's edges (the
+// textbook search does too), but past the right edge no pair is equal, so once r >= N
+// the best s no longer depends on r: V[k] = V(r = N, same d) + (r - N). Likewise once
+// d >= M, V[k] = V(same r, d = M). So the search computes only r <= N, d <= M (at most
+// min(N, M) + 1 diagonals per iteration instead of D + 1) and reads the rest from the
+// values its edges left behind, which stay untouched because the box moves on. The
+// backward front is the mirror image (r left moves, d up moves from (x2, y2)). The fronts
+// meet by iteration ceil((N + M) / 2), and until then every diagonal the overlap test
+// looks at lies inside both boxes. So the results, ties included, and the progress
+// fronts are those of computing every diagonal; the skipped ones only add to the fronts.
 #include "Diff.h"
 
 #include <QtGlobal>
@@ -46,13 +59,18 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
     const int delta = (x2 - x1) - (y2 - y1);
     diagVecF[0] = x1;
     diagVecB[delta] = x2;
+    TRegion region{x1, y1, x2, y2, x2 - x1, y2 - y1, delta, 0, 0, 0};
+    fLeftWindow.clear();
     TSplit split{};
     for (int D = 1; D <= MaxD; ++D) {
+        // Beyond this the overlap test would reach diagonals outside the boxes.
+        Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
+                   "the fronts did not meet in time");
         if (PumpAndCheckCancel())
             return false;
-        bool found = ForwardPass(D, delta, x1, y1, x2, y2, split);
+        bool found = ForwardPass(D, region, split);
         if (!found) {
-            found = BackwardPass(D, delta, x1, y1, x2, y2, split);
+            found = BackwardPass(D, region, split);
             if (found && D == 1) {
                 AddToScript(x1, y1, x2, y2, TwoEditShape(x1, y1, x2, delta));
                 return true;
@@ -70,18 +88,33 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
     return false;
 }
 
-// One forward step on diagonals -D, -D+2 .. D. An overlap can only be tested here when
-// delta is odd (the backward front is then one iteration behind on the same parity).
-bool TDiff::ForwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit &split)
+// One forward step. The full front spans k = -D, -D+2 .. D; its box is lo .. hi. Below the
+// box (d > M) a diagonal holds a value the front reached earlier, so it never raises
+// fForwardX; above it (r > N) the values grow by one per iteration and their maximum is
+// kept in region.rightBest. An overlap can only be tested here when delta is odd (the
+// backward front is then one iteration behind on the same parity).
+bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
 {
     const uint32_t *a1 = Array1;
     const uint32_t *a2 = Array2;
     int32_t *vf = diagVecF;
     const int32_t *vb = diagVecB;
+    const int x1 = region.x1, y1 = region.y1, x2 = region.x2, y2 = region.y2;
+    const int N = region.N, M = region.M, delta = region.delta;
     const bool odd = (delta & 1) != 0;
+
+    // The right edge (r = N) reached diagonal N - d in iteration N + d.
+    if (D > N) {
+        const int d = D - N - 1;
+        const int h = vf[N - d] - d;
+        region.rightBest = region.rightCount == 0 ? h : std::max(region.rightBest, h);
+        ++region.rightCount;
+    }
+    const int lo = std::max(-D, D - 2 * M);
+    const int hi = std::min(D, 2 * N - D);
     int furthest = fForwardX;
     bool found = false;
-    for (int k = -D; k <= D; k += 2) {
+    for (int k = lo; k <= hi; k += 2) {
         // Step down from k+1 when it reached further than k-1, else right from k-1. As a
         // max it needs no branch on the data: the comparison is unpredictable.
         int x;
@@ -109,34 +142,61 @@ bool TDiff::ForwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit
             break;
         }
     }
+    if (!found && region.rightCount > 0)
+        furthest = std::max(furthest, region.rightBest + (D - N));
     fForwardX = furthest;
     return found;
 }
 
-// One backward step on diagonals delta-D .. delta+D, restricted to the vector's
-// -MaxD .. MaxD; at its two ends the missing outer neighbour is never read. An overlap is
-// tested here only when delta is even.
-bool TDiff::BackwardPass(int D, int delta, int x1, int y1, int x2, int y2, TSplit &split)
+// One backward step. The full front spans k = delta-D .. delta+D, restricted to the
+// vector's -MaxD .. MaxD; its box is lo .. hi. Above the box (d > M) a diagonal holds a
+// value the front reached earlier, so it never lowers fBackwardX; below it (r > N) the
+// values fall by one per iteration, and the clip at -MaxD drops the oldest of them, so
+// their minimum is a sliding-window minimum (fLeftWindow). These diagonals come first in
+// the pass, so they count even when it finds the middle snake. An overlap is tested here
+// only when delta is even.
+bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
 {
     const uint32_t *a1 = Array1;
     const uint32_t *a2 = Array2;
     const int32_t *vf = diagVecF;
     int32_t *vb = diagVecB;
+    const int x1 = region.x1, y1 = region.y1, x2 = region.x2, y2 = region.y2;
+    const int N = region.N, M = region.M, delta = region.delta;
     const bool even = (delta & 1) == 0;
-    const int maxD = MaxD;
+
+    // Below the box, diagonal delta - D + 2d carries the value the left edge (r = N) left
+    // on diagonal d - M in iteration N + d, less the D - N - d left moves made since. The
+    // window holds the indices d by increasing key; the clip cuts off the smallest d.
+    auto leftKey = [vb, M](int d) { return vb[d - M] + d; };
+    if (D > N) {
+        const int d = D - N - 1;
+        const int key = leftKey(d);
+        while (fLeftWindow.size() > region.leftHead && leftKey(fLeftWindow.back()) >= key)
+            fLeftWindow.pop_back();
+        fLeftWindow.push_back(d);
+    }
     int kFirst = delta - D;
-    if (kFirst < -maxD)
-        kFirst += (-maxD - kFirst + 1) / 2 * 2; // first diagonal >= -MaxD, same parity
-    const int kLast = std::min(delta + D, maxD);
+    if (kFirst < -MaxD)
+        kFirst += (-MaxD - kFirst + 1) / 2 * 2; // first diagonal >= -MaxD, same parity
+    const int dFirst = (kFirst - delta + D) / 2;
+    while (region.leftHead < fLeftWindow.size() && fLeftWindow[region.leftHead] < dFirst)
+        ++region.leftHead;
     int least = fBackwardX;
+    if (region.leftHead < fLeftWindow.size())
+        least = std::min(least, leftKey(fLeftWindow[region.leftHead]) - (D - N));
+
+    const int lo = std::max(delta - D, D - N - M);
+    const int hi = std::min(delta + D, N + M - D);
     bool found = false;
-    for (int k = kFirst; k <= kLast; k += 2) {
+    for (int k = lo; k <= hi; k += 2) {
         // Step up from k-1 when k+1 reached less far back, else left from k+1; as a min,
-        // branch-free like the forward step.
+        // branch-free like the forward step. Inside the box the clip at +-MaxD is never
+        // met before the front's own ends.
         int x;
-        if (k == -maxD || k == delta - D)
+        if (k == delta - D)
             x = vb[k + 1] - 1;
-        else if (k == maxD || k == delta + D)
+        else if (k == delta + D)
             x = vb[k - 1];
         else
             x = std::min(vb[k - 1], vb[k + 1] - 1);

@@ -1,0 +1,174 @@
+// The search computes only the diagonals that can matter. It must give exactly what the
+// plain search over every diagonal gives: the same script, ties included, the same number
+// of iterations (one pump each) and the same progress fronts at every pump.
+#include "DiffTestSupport.h"
+#include "ReferenceDiff.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+namespace {
+
+// The lines of a small text; the size and the first lines of a large one.
+std::string Show(const std::vector<uint32_t> &lines)
+{
+    std::ostringstream s;
+    s << lines.size() << " lines: ";
+    for (std::size_t i = 0; i < std::min<std::size_t>(lines.size(), 80); ++i)
+        s << lines[i] << ' ';
+    if (lines.size() > 80)
+        s << "... ";
+    return s.str();
+}
+
+class Equivalence
+{
+public:
+    Equivalence()
+    {
+        fDiff.setPumpHook([this] { fPumps.push_back({fDiff.ForwardX(), fDiff.BackwardX()}); });
+    }
+
+    // Empty when both searches agree; otherwise what differs.
+    std::string Compare(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
+    {
+        ++fCompared;
+        fPumps.clear();
+        fReference.Execute(a, b);
+        const auto script = RunDiff(fDiff, a, b);
+        fPumps.push_back({fDiff.ForwardX(), fDiff.BackwardX()});
+        std::string error;
+        if (script != fReference.Changes())
+            error = "scripts differ";
+        else if (fPumps.size() != fReference.Pumps().size())
+            error = "iteration counts differ";
+        else if (fPumps != fReference.Pumps())
+            error = "progress fronts differ";
+        if (!error.empty())
+            error += " for a = " + Show(a) + "/ b = " + Show(b);
+        return error;
+    }
+
+    int Compared() const { return fCompared; }
+
+private:
+    TDiff fDiff;
+    ReferenceDiff fReference;
+    std::vector<ReferenceDiff::Fronts> fPumps;
+    int fCompared = 0;
+};
+
+std::vector<std::vector<uint32_t>> AllTexts(int maxLines, int letters)
+{
+    std::vector<std::vector<uint32_t>> texts{{}};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (int(texts[i].size()) == maxLines)
+            continue;
+        for (int c = 0; c < letters; ++c) {
+            auto longer = texts[i];
+            longer.push_back(uint32_t(c));
+            texts.push_back(std::move(longer));
+        }
+    }
+    return texts;
+}
+
+std::vector<uint32_t> Random(std::mt19937 &rng, int size, int letters)
+{
+    std::uniform_int_distribution<uint32_t> letter(0, uint32_t(letters - 1));
+    std::vector<uint32_t> v(std::size_t(size), 0);
+    for (auto &x : v)
+        x = letter(rng);
+    return v;
+}
+
+// File 1 with a few runs inserted, deleted or replaced: pairs close to real edits.
+std::vector<uint32_t> Edited(std::mt19937 &rng, std::vector<uint32_t> b, int edits,
+                             int letters)
+{
+    std::uniform_int_distribution<uint32_t> letter(0, uint32_t(letters - 1));
+    for (int e = 0; e < edits; ++e) {
+        const std::size_t at = rng() % (b.size() + 1);
+        const std::size_t run = 1 + rng() % 4;
+        switch (rng() % 3) {
+        case 0:
+            for (std::size_t i = 0; i < run; ++i)
+                b.insert(b.begin() + std::ptrdiff_t(at), letter(rng));
+            break;
+        case 1:
+            b.erase(b.begin() + std::ptrdiff_t(at),
+                    b.begin() + std::ptrdiff_t(std::min(b.size(), at + run)));
+            break;
+        default:
+            for (std::size_t i = at; i < std::min(b.size(), at + run); ++i)
+                b[i] = letter(rng);
+            break;
+        }
+    }
+    return b;
+}
+
+} // namespace
+
+// Every pair of texts of up to 6 lines over 2 and over 3 distinct lines.
+TEST(SearchEquivalence, EverySmallPair)
+{
+    Equivalence eq;
+    for (int letters : {2, 3}) {
+        const auto texts = AllTexts(6, letters);
+        for (const auto &a : texts) {
+            for (const auto &b : texts) {
+                const std::string error = eq.Compare(a, b);
+                ASSERT_EQ(error, "");
+            }
+        }
+    }
+    EXPECT_EQ(eq.Compared(), 127 * 127 + 1093 * 1093);
+}
+
+// Sizes 0 .. 60, alphabets 1 .. 8, with a share of very lopsided shapes.
+TEST(SearchEquivalence, RandomPairs)
+{
+    std::mt19937 rng(7321);
+    Equivalence eq;
+    const std::pair<int, int> lopsided[] = {{1, 60}, {0, 60}, {3, 50}, {2, 57}, {5, 60}};
+    for (int round = 0; round < 60000; ++round) {
+        const int letters = 1 + round % 8;
+        int n1, n2;
+        if (round % 4 == 0) {
+            const auto shape = lopsided[std::size_t(round / 4) % std::size(lopsided)];
+            n1 = shape.first, n2 = shape.second;
+            if (round % 8 == 0)
+                std::swap(n1, n2);
+        } else {
+            n1 = int(rng() % 61), n2 = int(rng() % 61);
+        }
+        const auto a = Random(rng, n1, letters);
+        const auto b = round % 3 == 1 ? Edited(rng, a, 1 + int(rng() % 6), letters)
+                                      : Random(rng, n2, letters);
+        const std::string error = eq.Compare(a, b);
+        ASSERT_EQ(error, "") << "round " << round;
+    }
+}
+
+// A few thousand lines, lopsided and not: long searches with deep recursion.
+TEST(SearchEquivalence, LargerPairs)
+{
+    std::mt19937 rng(99);
+    Equivalence eq;
+    const std::pair<int, int> shapes[] = {{1, 3000}, {3000, 2}, {40, 4000}, {4000, 150},
+                                          {2500, 2500}, {0, 3000}, {700, 3500}};
+    for (int round = 0; round < 28; ++round) {
+        const auto [n1, n2] = shapes[std::size_t(round) % std::size(shapes)];
+        const int letters = round < 14 ? 2 + round % 5 : 50 + 1000 * (round % 3);
+        const auto a = Random(rng, n1, letters);
+        const auto b = round % 2 && n1 > 100 && n2 > 100
+                           ? Edited(rng, a, n2 / 40, letters)
+                           : Random(rng, n2, letters);
+        const std::string error = eq.Compare(a, b);
+        ASSERT_EQ(error, "") << "round " << round;
+    }
+}
