@@ -105,6 +105,8 @@ public:
     // 0..length-1 for each character, entry length the whole width. False when the width
     // is 0.
     bool GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const;
+    // How much of a row's text is laid out for painting and hit-testing.
+    qsizetype DrawnLength(const QString &Text) const;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

@@ -3,6 +3,7 @@
 // so a press maps to the character drawn under it.
 #include "DiffControl.h"
 
+#include <algorithm>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -94,7 +95,9 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         const QString &Text = fLines.Strings(Row);
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
-            P.drawText(QPoint(TextLeft, Top + fAscent), Text);
+            const qsizetype Shown = DrawnLength(Text);
+            P.drawText(QPoint(TextLeft, Top + fAscent),
+                       Shown == Text.size() ? Text : Text.left(Shown));
             P.setClipping(false);
         }
 
@@ -150,6 +153,22 @@ void TDiffControl::PaintFocusRect(QPainter &P, const TPaintContext &C) const
 
 // --- Hit-testing ------------------------------------------------------------------------
 
+qsizetype TDiffControl::DrawnLength(const QString &Text) const
+{
+    // Laying out a row costs time in its whole length, and a 50 MB line would freeze the
+    // view. The view never scrolls further than a few hundred characters, so a prefix
+    // twice the pixels that can come into view (and at least 4096 characters) shows all
+    // that can be seen, for any font whose characters are at least half a pixel wide.
+    const qsizetype Limit =
+        std::max<qsizetype>(4096, 2 * qsizetype(fHorzDelta + viewport()->width()));
+    if (Text.size() <= Limit)
+        return Text.size();
+    qsizetype N = Limit;
+    if (Text[N - 1].isHighSurrogate())
+        --N;
+    return N;
+}
+
 bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const
 {
     const int Length = int(Text.size());
@@ -184,12 +203,14 @@ QPoint TDiffControl::ClientPtToTextPoint(QPoint Pt) const
     if (Text.isEmpty())
         return QPoint(0, Row);
     std::vector<int> Offsets;
-    if (!GetCharOffsets(Text, Offsets))
+    const QString Shown =
+        DrawnLength(Text) == Text.size() ? Text : Text.left(DrawnLength(Text));
+    if (!GetCharOffsets(Shown, Offsets))
         return QPoint(0, Row);
     // Columns whose caret lies left of the point: 0 left of the text, k + 1 inside
     // character k, the length beyond the end.
     const int X = Geo.XInText(Pt.x());
-    const int Length = int(Text.size());
+    const int Length = int(Shown.size());
     int Column = 0;
     while (Column < Length && Offsets[size_t(Column)] < X)
         ++Column;

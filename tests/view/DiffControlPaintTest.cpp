@@ -164,6 +164,25 @@ TEST(DiffControlPaint, HorizontalOffsetMovesTextsButNotTheGutter)
         EXPECT_EQ(Before.pixel(X, T.Top(0) + 8), After.pixel(X, T.Top(0) + 8)) << X;
 }
 
+TEST(DiffControlPaint, AHugeRowLooksAndMapsLikeItsVisibleStart)
+{
+    // Only a bounded start of a very long row is laid out; what shows and where a press
+    // lands must not change.
+    const QString Start = QStringLiteral("abcdefghij").repeated(30);
+    TPaintView Short, Long;
+    for (TPaintView *T : {&Short, &Long}) {
+        T->SetClient(300, 60);
+        T->View->SetHorzScroll(40);
+    }
+    Short.View->Lines().AddLineInfo(Start, 1, 2);
+    Long.View->Lines().AddLineInfo(Start + QString(2'000'000, QLatin1Char('x')), 1, 2);
+    EXPECT_EQ(Short.Render(), Long.Render());
+    for (int X : {0, 60, 150, 299})
+        EXPECT_EQ(Short.View->ClientPtToTextPoint(QPoint(X, 10)),
+                  Long.View->ClientPtToTextPoint(QPoint(X, 10)))
+            << X;
+}
+
 TEST(DiffControlPaint, FocusRectangleOnlyWithFocusAndBlocksOn)
 {
     TPaintView T;
