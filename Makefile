@@ -9,7 +9,7 @@ PACKAGE_BUILD ?= build-package
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all setup configure build run test bench fuzz clean package
+.PHONY: all setup configure build run test test-heavy bench fuzz clean package
 
 all: build
 
