@@ -114,6 +114,23 @@ void BM_Diff(benchmark::State &state)
     state.counters["changes"] = diff.ChangeCount();
 }
 
+// A one-line text against a big generated one: a nearly empty file compared with a big
+// file. The line ("#pragma once") occurs nowhere in the big text, so every line differs.
+void BM_DiffOneLine(benchmark::State &state)
+{
+    const Pair &p = GetPair(int(state.range(0)), 10);
+    const std::vector<uint32_t> one{HashLine(QStringLiteral("#pragma once"), false, false)};
+    const bool bigFirst = state.range(1) != 0;
+    const std::vector<uint32_t> &a = bigFirst ? p.prints1 : one;
+    const std::vector<uint32_t> &b = bigFirst ? one : p.prints1;
+    TDiff diff;
+    for (auto _ : state) {
+        diff.Execute(a.data(), b.data(), int(a.size()), int(b.size()));
+        benchmark::DoNotOptimize(diff.ChangeCount());
+    }
+    state.counters["changes"] = diff.ChangeCount();
+}
+
 } // namespace
 
 BENCHMARK(BM_Crc32<Ours>)->Name("BM_Crc32_Ours")->Arg(80)->Arg(1 << 20);
@@ -126,5 +143,11 @@ BENCHMARK(BM_Diff)
     ->Args({20'000, 0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Diff)->Args({1'000'000, 100})->Iterations(1)->Unit(benchmark::kMillisecond);
+// Arguments: lines of the big text; 0 puts the one line first (file 1), 1 the big text.
+BENCHMARK(BM_DiffOneLine)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
