@@ -5,6 +5,7 @@
 #pragma once
 
 #include "ActionList.h"
+#include "RowsText.h"
 #include "CaptionBar.h"
 #include "DiffControl.h"
 #include "LxDiffEditorForm.h"
@@ -165,17 +166,7 @@ protected:
     QStringList Merged() { return MergedText(View(3)->Lines()); }
 
     // Rows as "text|number|colour".
-    QStringList Rows(int view)
-    {
-        QStringList rows;
-        const TDiffLines &lines = View(view)->Lines();
-        for (int i = 0; i < lines.Count(); ++i)
-            rows << QString("%1|%2|%3")
-                        .arg(lines.Strings(i))
-                        .arg(lines.LineNum(i))
-                        .arg(lines.ColorIndex(i));
-        return rows;
-    }
+    QStringList Rows(int view) { return RowsText(View(view)->Lines()); }
 
     // First rows of the runs of changed rows (colour index not 0) of a view.
     QList<int> BlockStarts(int view)

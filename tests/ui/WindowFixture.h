@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ActionList.h"
+#include "RowsText.h"
 #include "CaptionBar.h"
 #include "DiffControl.h"
 #include "LxMemoryRegistry.h"
@@ -87,18 +88,8 @@ protected:
     }
     QString Status() { return form->StatusBar1->PanelText(3); }
 
-    // Rows as "text|number|colour" strings, easy to compare and to read in a failure.
-    QStringList Rows(int side)
-    {
-        QStringList rows;
-        const TDiffLines &lines = View(side)->Lines();
-        for (int i = 0; i < lines.Count(); ++i)
-            rows << QString("%1|%2|%3")
-                        .arg(lines.Strings(i))
-                        .arg(lines.LineNum(i))
-                        .arg(lines.ColorIndex(i));
-        return rows;
-    }
+    // Rows as "text|number|colour".
+    QStringList Rows(int view) { return RowsText(View(view)->Lines()); }
 
     QTemporaryDir dir;
     TLxScriptedDialogs dialogs;
