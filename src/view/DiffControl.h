@@ -143,6 +143,9 @@ private:
     bool NextVisibleFocus();
     bool PriorVisibleFocus();
     void ClampFocusToRows();
+    // The first row of the next difference after Row's run, or Count when there is none.
+    // Prerequisites: 0 <= Row < Count.
+    int NextDifferenceRow(int Row) const;
 
     // Painting layers.
     struct TPaintContext;

@@ -100,11 +100,7 @@ bool TDiffControl::NextVisibleFocus()
     int Row = std::max(fFocusStart, fVertDelta);
     if (Row >= Count)
         return false;
-    const int Clr = fLines.GetClrIndex(Row);
-    while (Row < Count && fLines.GetClrIndex(Row) == Clr)
-        ++Row;
-    while (Row < Count && fLines.GetClrIndex(Row) == 0)
-        ++Row;
+    Row = NextDifferenceRow(Row);
     if (Row >= Count || Row >= fVertDelta + VisibleLines())
         return false;
     SetFocusStart(Row);
@@ -130,6 +126,18 @@ bool TDiffControl::PriorVisibleFocus()
     return true;
 }
 
+int TDiffControl::NextDifferenceRow(int Row) const
+{
+    // Leave the run Row is in, whatever its colour, then the unchanged rows after it.
+    const int Count = fLines.Count();
+    const int Clr = fLines.GetClrIndex(Row);
+    while (Row < Count && fLines.GetClrIndex(Row) == Clr)
+        ++Row;
+    while (Row < Count && fLines.GetClrIndex(Row) == 0)
+        ++Row;
+    return Row;
+}
+
 bool TDiffControl::GotoNextDiff()
 {
     const int Count = fLines.Count();
@@ -143,11 +151,7 @@ bool TDiffControl::GotoNextDiff()
     }
     if (Row < 0 || Row >= Count)
         return false;
-    const int Clr = fLines.GetClrIndex(Row);
-    while (Row < Count && fLines.GetClrIndex(Row) == Clr)
-        ++Row;
-    while (Row < Count && fLines.GetClrIndex(Row) == 0)
-        ++Row;
+    Row = NextDifferenceRow(Row);
     if (Row >= Count)
         return false;
     if (fUseFocusRect)

@@ -111,8 +111,9 @@ TEST_F(MergeTest, PaneHeightsFollowTheSplit)
         const int h = 480 - form->StatusBar1->height() - form->pnlCaptionLeft->height();
         ASSERT_EQ(h, 439);
         EXPECT_EQ(form->pnlMerge->height(), horizontal ? 146 : 219);
-        if (horizontal)
+        if (horizontal) {
             EXPECT_EQ(form->pnlLeft->height(), 146);
+        }
         EXPECT_FALSE(form->Panel1->handle(1)->isHidden());
     }
     // A new comparison ends merging: pane and splitter go, block focus is off.
