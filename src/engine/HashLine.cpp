@@ -1,16 +1,19 @@
 // The fingerprint is taken over UTF-16LE bytes so that the same text gives the same value
-// on every host; a little-endian host hashes the string's own buffer without a copy.
+// on every host; a little-endian host hashes a UTF-16 line's own buffer without a copy. A
+// Latin-1 line is widened in stack-sized pieces and the CRC chained across them, which
+// gives the value of the whole widened line.
 #include "HashLine.h"
 
 #include "LxCRC32.h"
 
-#include <QVarLengthArray>
+#include <algorithm>
 #include <bit>
 
 namespace {
 
-// Most lines are short: 256 code units on the stack avoid an allocation per line.
-using LineBuffer = QVarLengthArray<char16_t, 256>;
+// Units widened or filtered per CRC call: a line of up to this many costs one call, and
+// the buffer stays on the stack.
+constexpr qsizetype csChunk = 256;
 
 char16_t LowerUnit(char16_t c)
 {
@@ -21,12 +24,11 @@ char16_t LowerUnit(char16_t c)
     return QChar(c).toLower().unicode();
 }
 
-uint32_t HashUnits(const char16_t *units, qsizetype count)
+uint32_t HashUnits(uint32_t crc, const char16_t *units, qsizetype count)
 {
     if constexpr (std::endian::native == std::endian::little) {
-        return CRC32Calc(0, units, std::size_t(count) * 2);
+        return CRC32Calc(crc, units, std::size_t(count) * 2);
     } else {
-        uint32_t crc = 0;
         for (qsizetype i = 0; i < count; ++i) {
             const unsigned char le[2] = {static_cast<unsigned char>(units[i] & 0xFF),
                                          static_cast<unsigned char>(units[i] >> 8)};
@@ -36,23 +38,56 @@ uint32_t HashUnits(const char16_t *units, qsizetype count)
     }
 }
 
-} // namespace
-
-uint32_t HashLine(const QString &Line, bool IgnoreCase, bool IgnoreBlanks)
+// One mechanism for both widths: the units are filtered (and widened) into a stack buffer,
+// which is hashed whenever it fills.
+template <typename TUnit>
+uint32_t HashFiltered(const TUnit *src, qsizetype size, bool IgnoreCase, bool IgnoreBlanks)
 {
-    // constData, not utf16(): utf16() copies a string that does not own its buffer.
-    const auto *src = reinterpret_cast<const char16_t *>(Line.constData());
-    const qsizetype size = Line.size();
-    if (!IgnoreCase && !IgnoreBlanks)
-        return HashUnits(src, size);
-
-    LineBuffer copy(size);
+    char16_t buffer[csChunk];
+    uint32_t crc = 0;
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = src[i];
+        const char16_t c = char16_t(src[i]);
         if (IgnoreBlanks && (c == u'\t' || c == u' '))
             continue;
-        copy[n++] = IgnoreCase ? LowerUnit(c) : c;
+        buffer[n++] = IgnoreCase ? LowerUnit(c) : c;
+        if (n == csChunk) {
+            crc = HashUnits(crc, buffer, n);
+            n = 0;
+        }
     }
-    return HashUnits(copy.constData(), n);
+    return HashUnits(crc, buffer, n);
+}
+
+// The plain case of a Latin-1 line: widening alone, a loop the compiler vectorises.
+uint32_t HashWidened(const unsigned char *src, qsizetype size)
+{
+    char16_t buffer[csChunk];
+    uint32_t crc = 0;
+    for (qsizetype done = 0; done < size;) {
+        const qsizetype n = std::min(csChunk, size - done);
+        for (qsizetype i = 0; i < n; ++i)
+            buffer[i] = src[done + i];
+        crc = HashUnits(crc, buffer, n);
+        done += n;
+    }
+    return crc;
+}
+
+} // namespace
+
+uint32_t HashLine(QStringView Line, bool IgnoreCase, bool IgnoreBlanks)
+{
+    const char16_t *src = Line.utf16();
+    if (!IgnoreCase && !IgnoreBlanks)
+        return HashUnits(0, src, Line.size());
+    return HashFiltered(src, Line.size(), IgnoreCase, IgnoreBlanks);
+}
+
+uint32_t HashLine(QLatin1StringView Line, bool IgnoreCase, bool IgnoreBlanks)
+{
+    const auto *src = reinterpret_cast<const unsigned char *>(Line.data());
+    if (!IgnoreCase && !IgnoreBlanks)
+        return HashWidened(src, Line.size());
+    return HashFiltered(src, Line.size(), IgnoreCase, IgnoreBlanks);
 }

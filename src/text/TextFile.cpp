@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <cstdint>
@@ -86,11 +88,16 @@ ssize_t ReadSome(int Fd, char *Buffer, size_t Size)
 
 // Reads until end of file, first into the room Bytes already has, then appending.
 // Returns false with errno set on a read error.
-bool ReadToEnd(int Fd, QByteArray &Bytes)
+bool ReadToEnd(int Fd, QByteArray &Bytes, std::stop_token Stop)
 {
+    // Big files go in steps, so that a reader whose result is no longer wanted stops soon.
+    constexpr qsizetype csStep = 16 * 1024 * 1024;
     qsizetype Got = 0;
     while (Got < Bytes.size()) {
-        const ssize_t n = ReadSome(Fd, Bytes.data() + Got, size_t(Bytes.size() - Got));
+        if (Stop.stop_requested())
+            return true;
+        const qsizetype Want = std::min(csStep, Bytes.size() - Got);
+        const ssize_t n = ReadSome(Fd, Bytes.data() + Got, size_t(Want));
         if (n < 0)
             return false;
         if (n == 0) {
@@ -114,7 +121,7 @@ bool ReadToEnd(int Fd, QByteArray &Bytes)
 
 } // namespace
 
-QByteArray ReadFileBytes(const QString &FileName)
+QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
 {
     const QByteArray Native = QFile::encodeName(FileName);
     // No file name holds a NUL; cutting the path there would read a different file.
@@ -141,14 +148,14 @@ QByteArray ReadFileBytes(const QString &FileName)
     // Sized once from fstat, so a file is read in one go into memory touched only once.
     QByteArray Bytes(qsizetype(St.st_size), Qt::Uninitialized);
     AdviseHugePages(Bytes);
-    if (!ReadToEnd(Fd, Bytes))
+    if (!ReadToEnd(Fd, Bytes, Stop))
         ThrowCannotOpen(FileName, qt_error_string(errno));
     return Bytes;
 }
 
 #else
 
-QByteArray ReadFileBytes(const QString &FileName)
+QByteArray ReadFileBytes(const QString &FileName, std::stop_token)
 {
     const QFileInfo Info(FileName);
     if (Info.exists() && !Info.isFile())

@@ -1,12 +1,15 @@
-// How a file on disk or a clipboard text becomes a line list. The lines are what the
-// comparison sees, so the decoding and splitting rules here decide which lines are equal
-// and which numbers the views show.
+// How a file on disk or a clipboard text becomes lines. The lines are what the comparison
+// sees, so the decoding and splitting rules here decide which lines are equal and which
+// numbers the views show.
 #pragma once
 
+#include "LineStore.h"
 #include "LxError.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <stop_token>
 
 // Raised when a file cannot be read or decoded; message() is the text shown to the user.
 class ELxReadError : public ELxError
@@ -16,13 +19,18 @@ public:
 };
 
 // Replaces Lines with the lines of the file. Throws ELxReadError; on any failure Lines is
-// left exactly as it was.
+// left exactly as it was. Safe to call from any thread. When Stop is requested the read
+// ends early, leaving Lines as it was; the caller has then lost interest in it.
+void LoadFromFile(TLineStore &Lines, const QString &FileName, std::stop_token Stop = {});
 void LoadFromFile(QStringList &Lines, const QString &FileName);
 
 // Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
+void SetTextStr(TLineStore &Lines, QStringView Text);
 void SetTextStr(QStringList &Lines, QStringView Text);
 
 // Replaces Lines with the lines of a file's raw bytes, recognising the encoding from its
-// first bytes: LoadFromFile without the disk. Throws ELxReadError for invalid UTF-8 behind
-// a UTF-8 signature; then Lines is left as it was.
+// first bytes: LoadFromFile without the disk. Lines of plain ASCII share Bytes' memory.
+// Throws ELxReadError for invalid UTF-8 behind a UTF-8 signature; then Lines is left as
+// it was.
+void LinesFromBytes(TLineStore &Lines, const QByteArray &Bytes);
 void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes);

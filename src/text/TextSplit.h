@@ -1,11 +1,11 @@
 // Internal to src/text: cutting a text into lines. One splitter serves every source; a
-// source says what its units are and builds one line's string, so file bytes are decoded
-// straight into the strings of their lines and no decoded copy of the whole file is made.
+// source says what its units are and where a line's characters go in the store, so a
+// file's bytes are split where they lie and no decoded copy of the whole file is made.
 #pragma once
 
+#include "LineStore.h"
+
 #include <QStringDecoder>
-#include <QStringList>
-#include <QtEndian>
 
 QChar *DecodeWindows1252(QByteArrayView Bytes, QChar *Out);
 
@@ -17,133 +17,139 @@ template <typename TUnit> constexpr bool IsLineEnd(TUnit C)
     return C <= 13 && (csBreaks >> C) & 1u;
 }
 
-// Text already in UTF-16.
+// Text already in UTF-16; the store takes the string over, every line viewing into it.
 class TUtf16Source
 {
 public:
-    explicit TUtf16Source(QStringView Text) : fData(Text.utf16()), fSize(Text.size()) {}
-    qsizetype Size() const { return fSize; }
-    char16_t Unit(qsizetype i) const { return fData[i]; }
+    explicit TUtf16Source(QString Text) : fText(std::move(Text)) {}
+    qsizetype Size() const { return fText.size(); }
+    char16_t Unit(qsizetype i) const { return fText.constData()[i].unicode(); }
     qsizetype FindLineEnd(qsizetype i) const
     {
-        while (i < fSize && !IsLineEnd(fData[i]))
+        const char16_t *Data = reinterpret_cast<const char16_t *>(fText.constData());
+        while (i < fText.size() && !IsLineEnd(Data[i]))
             ++i;
         return i;
     }
-    QString Line(qsizetype Begin, qsizetype End) const
+    void AddLine(TLineStoreBuilder &Builder, qsizetype Begin, qsizetype End)
     {
-        return QString(reinterpret_cast<const QChar *>(fData + Begin), End - Begin);
+        Builder.AddWide(Begin, End - Begin);
+    }
+    TLineStore Finish(TLineStoreBuilder &Builder)
+    {
+        Builder.Wide() = std::move(fText);
+        return Builder.Finish();
     }
 
 private:
-    const char16_t *fData;
-    qsizetype fSize;
+    QString fText;
 };
 
 // Bytes known to be valid UTF-8, or Windows-1252. In both, CR, LF and NUL are single bytes
 // of the same value, and in UTF-8 no byte of a longer sequence is below 0x80, so the lines
-// can be found in the bytes before decoding them.
+// can be found in the bytes before decoding them. A line of plain ASCII (or, in
+// Windows-1252, of no byte 0x80-0x9F) is Latin-1 as it stands: the store keeps the bytes
+// themselves for it. The other lines are decoded, once all are found, into one UTF-16
+// buffer sized for them.
 class TByteSource
 {
 public:
-    // Prerequisites: Bytes is valid UTF-8 unless Cp1252 is set.
-    TByteSource(QByteArrayView Bytes, bool Cp1252)
-        : fData(reinterpret_cast<const unsigned char *>(Bytes.data())), fSize(Bytes.size()),
-          fCp1252(Cp1252),
-          // A signature at the start of a line is text: keep it as U+FEFF.
-          fUtf8(QStringDecoder::Utf8,
-                QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom)
+    // Prerequisites: Bytes[Begin ..] is valid UTF-8 unless Cp1252 is set.
+    TByteSource(const QByteArray &Bytes, qsizetype Begin, bool Cp1252)
+        : fBytes(Bytes), fData(reinterpret_cast<const unsigned char *>(Bytes.constData())),
+          fSize(Bytes.size()), fBegin(Begin), fCp1252(Cp1252)
     {
     }
-    qsizetype Size() const { return fSize; }
-    char16_t Unit(qsizetype i) const { return fData[i]; }
-    qsizetype FindLineEnd(qsizetype i) const
+    qsizetype Size() const { return fSize - fBegin; }
+    char16_t Unit(qsizetype i) const { return fData[fBegin + i]; }
+    // Also notes whether the line holds a byte of 0x80 or above.
+    qsizetype FindLineEnd(qsizetype i)
     {
-        while (i < fSize && !IsLineEnd(fData[i]))
-            ++i;
-        return i;
+        const unsigned char *P = fData + fBegin + i;
+        const unsigned char *const End = fData + fSize;
+        unsigned char Or = 0;
+        while (P < End && !IsLineEnd(*P))
+            Or |= *P++;
+        fHigh = (Or & 0x80) != 0;
+        return P - (fData + fBegin);
     }
-    QString Line(qsizetype Begin, qsizetype End)
+    void AddLine(TLineStoreBuilder &Builder, qsizetype Begin, qsizetype End)
     {
-        const QByteArrayView Bytes(fData + Begin, End - Begin);
-        // Windows-1252 yields one UTF-16 unit per byte, UTF-8 at most that many.
-        if (fCp1252) {
-            QString Text(Bytes.size(), Qt::Uninitialized);
-            DecodeWindows1252(Bytes, Text.data());
-            return Text;
+        const qsizetype Start = fBegin + Begin, Length = End - Begin;
+        if (!fHigh || (fCp1252 && IsLatin1In1252(Start, Length))) {
+            Builder.AddNarrow(Start, Length);
+            fNarrowLines = true;
+        } else {
+            // Noted as a byte range for now; Finish decodes it.
+            Builder.AddWide(Start, Length);
+            fWideBytes += Length;
         }
-        QString Text(qMax(Bytes.size(), fUtf8.requiredSpace(Bytes.size())), Qt::Uninitialized);
-        const QChar *Out = fUtf8.appendToBuffer(Text.data(), Bytes);
-        Text.truncate(Out - Text.constData());
-        return Text;
+    }
+    TLineStore Finish(TLineStoreBuilder &Builder)
+    {
+        if (fWideBytes > 0)
+            DecodeWideLines(Builder);
+        // A text without a line of Latin-1 keeps none of its bytes.
+        if (fNarrowLines)
+            Builder.Narrow() = fBytes;
+        return Builder.Finish();
     }
 
 private:
+    // Windows-1252 agrees with Latin-1 on every byte but 0x80-0x9F.
+    bool IsLatin1In1252(qsizetype Start, qsizetype Length) const
+    {
+        for (qsizetype i = Start; i < Start + Length; ++i)
+            if (fData[i] >= 0x80 && fData[i] <= 0x9F)
+                return false;
+        return true;
+    }
+    void DecodeWideLines(TLineStoreBuilder &Builder)
+    {
+        // Windows-1252 yields one UTF-16 unit per byte, UTF-8 at most that many.
+        QString &Wide = Builder.Wide();
+        Wide = QString(fWideBytes, Qt::Uninitialized);
+        QChar *const Base = Wide.data();
+        QChar *Out = Base;
+        // A signature at the start of a line is text: keep it as U+FEFF.
+        QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                       QStringDecoder::Flag::ConvertInitialBom);
+        for (qsizetype Line = 0; Line < Builder.Count(); ++Line) {
+            if (!Builder.IsWide(Line))
+                continue;
+            const QByteArrayView Bytes(fData + Builder.Start(Line), Builder.Length(Line));
+            QChar *const LineStart = Out;
+            Out = fCp1252 ? DecodeWindows1252(Bytes, Out) : Utf8.appendToBuffer(Out, Bytes);
+            Builder.MoveToWide(Line, LineStart - Base, Out - LineStart);
+        }
+        Wide.truncate(Out - Base);
+    }
+
+    QByteArray fBytes;
     const unsigned char *fData;
     qsizetype fSize;
+    qsizetype fBegin;
     bool fCp1252;
-    QStringDecoder fUtf8;
-};
-
-// UTF-16 bytes in either byte order. A lone last byte of an odd byte count is one more
-// unit, U+FFFD, so it shows instead of vanishing.
-class TUtf16ByteSource
-{
-public:
-    TUtf16ByteSource(QByteArrayView Bytes, bool BigEndian)
-        : fData(Bytes.data()), fUnits(Bytes.size() / 2), fLoneByte(Bytes.size() % 2 != 0),
-          fBigEndian(BigEndian)
-    {
-    }
-    qsizetype Size() const { return fUnits + (fLoneByte ? 1 : 0); }
-    char16_t Unit(qsizetype i) const
-    {
-        if (i == fUnits)
-            return char16_t(QChar::ReplacementCharacter);
-        return fBigEndian ? qFromBigEndian<char16_t>(fData + 2 * i)
-                          : qFromLittleEndian<char16_t>(fData + 2 * i);
-    }
-    qsizetype FindLineEnd(qsizetype i) const
-    {
-        while (i < fUnits && !IsLineEnd(Unit(i)))
-            ++i;
-        return i == fUnits ? Size() : i;
-    }
-    QString Line(qsizetype Begin, qsizetype End) const
-    {
-        QString Text(End - Begin, Qt::Uninitialized);
-        const qsizetype Whole = qMin(End, fUnits) - Begin;
-        if (fBigEndian)
-            qFromBigEndian<char16_t>(fData + 2 * Begin, Whole, Text.data());
-        else
-            qFromLittleEndian<char16_t>(fData + 2 * Begin, Whole, Text.data());
-        if (End > fUnits)
-            Text[Whole] = QChar::ReplacementCharacter;
-        return Text;
-    }
-
-private:
-    const char *fData;
-    qsizetype fUnits;
-    bool fLoneByte;
-    bool fBigEndian;
+    bool fHigh = false;
+    bool fNarrowLines = false;
+    qsizetype fWideBytes = 0;
 };
 
 // CR, LF and CR LF end a line; LF CR ends a line and then an empty one. Everything from
 // the first NUL on is ignored, and a break at the very end adds no empty last line.
-template <typename TSource> QStringList SplitLines(TSource &Source)
+template <typename TSource> TLineStore SplitLines(TSource &Source)
 {
-    QStringList Lines;
+    TLineStoreBuilder Builder;
     const qsizetype Size = Source.Size();
     qsizetype P = 0;
     while (P < Size && Source.Unit(P) != u'\0') {
         const qsizetype LineEnd = Source.FindLineEnd(P);
-        Lines.append(LineEnd == P ? QString() : Source.Line(P, LineEnd));
+        Source.AddLine(Builder, P, LineEnd);
         P = LineEnd;
         if (P < Size && Source.Unit(P) == u'\r')
             ++P;
         if (P < Size && Source.Unit(P) == u'\n')
             ++P;
     }
-    return Lines;
+    return Source.Finish(Builder);
 }

@@ -52,31 +52,34 @@ constexpr qsizetype kParallelFingerprintsFrom = 100'000;
 
 using TFingerprints = std::unique_ptr<uint32_t[]>;
 
-void HashRange(const QStringList &Lines, qsizetype From, qsizetype To, bool IgnoreCase,
+void HashRange(const TLineStore &Lines, qsizetype From, qsizetype To, bool IgnoreCase,
                bool IgnoreBlanks, uint32_t *Out)
 {
     for (qsizetype i = From; i < To; ++i)
-        Out[i] = HashLine(Lines.at(i), IgnoreCase, IgnoreBlanks);
+        Out[i] = Lines.Line(i).Visit(
+            [&](auto Line) { return HashLine(Line, IgnoreCase, IgnoreBlanks); });
 }
 
 // Left uninitialised until hashed, so each thread is the first to touch its own half.
 // Prerequisites: nothing changes either list until this returns (the worker reads them).
-void Fingerprints(const QStringList &Lines1, const QStringList &Lines2, bool IgnoreCase,
+void Fingerprints(const TLineStore &Lines1, const TLineStore &Lines2, bool IgnoreCase,
                   bool IgnoreBlanks, TFingerprints &Arr1, TFingerprints &Arr2)
 {
-    Arr1 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines1.size()));
-    Arr2 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines2.size()));
-    const bool parallel = Lines1.size() + Lines2.size() >= kParallelFingerprintsFrom;
-    const qsizetype half1 = parallel ? Lines1.size() / 2 : Lines1.size();
-    const qsizetype half2 = parallel ? Lines2.size() / 2 : Lines2.size();
+    Arr1 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines1.Count()));
+    Arr2 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines2.Count()));
+    const bool parallel = Lines1.Count() + Lines2.Count() >= kParallelFingerprintsFrom;
+    const qsizetype half1 = parallel ? Lines1.Count() / 2 : Lines1.Count();
+    const qsizetype half2 = parallel ? Lines2.Count() / 2 : Lines2.Count();
     std::exception_ptr failure;
     {
         std::jthread worker;
         if (parallel)
             worker = std::jthread([&] {
                 try {
-                    HashRange(Lines1, half1, Lines1.size(), IgnoreCase, IgnoreBlanks, Arr1.get());
-                    HashRange(Lines2, half2, Lines2.size(), IgnoreCase, IgnoreBlanks, Arr2.get());
+                    HashRange(Lines1, half1, Lines1.Count(), IgnoreCase, IgnoreBlanks,
+                              Arr1.get());
+                    HashRange(Lines2, half2, Lines2.Count(), IgnoreCase, IgnoreBlanks,
+                              Arr2.get());
                 } catch (...) {
                     failure = std::current_exception();
                 }
@@ -109,10 +112,10 @@ void TLxZurediViveForm::PumpEvents()
 
 void TLxZurediViveForm::actCompareExecute()
 {
-    if (fComparing)
+    if (Busy())
         return;
     SetFilesCompared(false);
-    if (Lines1.isEmpty() || Lines2.isEmpty())
+    if (Lines1.IsEmpty() || Lines2.IsEmpty())
         return;
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
@@ -123,7 +126,8 @@ void TLxZurediViveForm::actCompareExecute()
     {
         TComparisonRun run(fComparing, Actions->actCancel);
         fLastPump = NowMs();
-        completed = Diff->Execute(arr1.get(), arr2.get(), int(Lines1.size()), int(Lines2.size()));
+        completed =
+            Diff->Execute(arr1.get(), arr2.get(), int(Lines1.Count()), int(Lines2.Count()));
         if (completed && !fCloseRequested) {
             SetFilesCompared(true);
             DisplayDiffs();
@@ -138,7 +142,11 @@ void TLxZurediViveForm::actCompareExecute()
 void TLxZurediViveForm::actCompareExExecute()
 {
     DoOpenFile(1);
+    if (fCloseRequested)
+        return;
     DoOpenFile(2);
+    if (fCloseRequested)
+        return;
     Actions->Execute(Actions->actCompare);
 }
 
@@ -146,8 +154,8 @@ void TLxZurediViveForm::DisplayDiffs()
 {
     for (TDiffControl *view : {DiffControl1, DiffControl2})
         view->KillFocus();
-    DiffControl1->SetMaxLineNum(int(Lines1.size()));
-    DiffControl2->SetMaxLineNum(int(Lines2.size()));
+    DiffControl1->SetMaxLineNum(int(Lines1.Count()));
+    DiffControl2->SetMaxLineNum(int(Lines2.Count()));
     struct TFinish
     {
         TLxZurediViveForm *f;

@@ -13,6 +13,7 @@
 #include "LxStatusBar.h"
 #include "LxToolIniFile.h"
 #include "PaintBox.h"
+#include "TextReader.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -49,6 +50,11 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
         return screen ? screen->geometry().height() : 1080;
     };
     ClipboardText = [] { return QGuiApplication::clipboard()->text(); };
+    ReadSide = [](const QString &Path, std::stop_token Stop) {
+        TLineStore lines;
+        LoadFromFile(lines, Path, Stop);
+        return lines;
+    };
 
     if (!FDefaultsMap)
         FDefaultsMap = std::make_unique<TLxStrToVariantHashMap>(8, 2);
@@ -329,11 +335,12 @@ void TLxZurediViveForm::BindCommands()
 
 void TLxZurediViveForm::closeEvent(QCloseEvent *event)
 {
-    if (fComparing) {
-        // The engine, the line lists and the views belong to the running comparison until
-        // it returns; the close is finished then.
+    if (Busy()) {
+        // The engine, the line lists and the views belong to the running comparison or
+        // read until it returns; the close is finished then.
         fCloseRequested = true;
         Diff->Cancel();
+        fLoadStop.request_stop();
         event->ignore();
         return;
     }

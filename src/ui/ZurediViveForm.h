@@ -4,6 +4,7 @@
 // widgets, the command table and the enabling rules, and forwards.
 #pragma once
 
+#include "LineStore.h"
 #include "LxIniStrUtils.h"
 #include "SideFiles.h"
 
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 class QDialog;
 class QMenu;
@@ -41,6 +43,8 @@ public:
     bool FilesCompared() const { return FFilesCompared; }
     bool IsMerging() const;
     bool Comparing() const { return fComparing; }
+    // A side's file is being read; the window keeps painting meanwhile.
+    bool Loading() const { return fLoading; }
     TFileKind FileKind(int Side) const { return Side == 1 ? FFileKind1 : FFileKind2; }
 
     // --- commands (run them through Actions->Execute to apply the rules) ---
@@ -84,7 +88,7 @@ public:
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
     TDiffControl *DiffControl1, *DiffControl2, *DiffControlMerge;
-    QStringList Lines1, Lines2;
+    TLineStore Lines1, Lines2;
     QStringList History1, History2;
     QString InitialDir1, InitialDir2; // the open dialogs' start folders
     int SelectedFilter = 0;           // the open dialogs share their filter entry
@@ -98,6 +102,9 @@ public:
     std::function<int(QDialog &)> ExecDialog;
     // The screen height the strip is drawn for; tests may fix it.
     std::function<int()> ScreenHeight;
+    // Reads a side's file; it runs on a worker thread while the window's event loop goes
+    // on. Tests may replace it (to hold a load open, say); it must heed Stop.
+    std::function<TLineStore(const QString &Path, std::stop_token Stop)> ReadSide;
     // Clipboard text, read when pasting; tests may replace it.
     std::function<QString()> ClipboardText;
     bool ClipboardHasText = false;
@@ -115,7 +122,9 @@ private:
     void CreateToolBar();
     void BindCommands();
     TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
-    QStringList &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
+    TLineStore &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
+    TLineStore ReadInBackground(const QString &Path);
+    bool Busy() const { return fComparing || fLoading; }
     TCaptionBar *SideCaption(int Side) const
     {
         return Side == 1 ? pnlCaptionLeft : pnlCaptionRight;
@@ -134,6 +143,8 @@ private:
     bool FFilesCompared = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
     bool fComparing = false;
+    bool fLoading = false;
+    std::stop_source fLoadStop; // of the read under way
     bool fCloseRequested = false;
     bool fOptionsSaved = false;
     qint64 fLastPump = 0;

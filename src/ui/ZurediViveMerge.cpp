@@ -31,8 +31,8 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
-    DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.size()
-                                                                       : Lines1.size()));
+    DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
+                                                                       : Lines1.Count()));
 
     // The window's client area lies below the menu bar and holds the tool bar.
     const int clientHeight = height() - menuBar()->height();
@@ -101,7 +101,7 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
     const int colorIndex = m->Lines().ColorIndex(start);
     palette.setColor(QPalette::Base, colorIndex > 0 ? m->GetColor(colorIndex) : m->Color());
     dialog.Memo->setPalette(palette);
-    dialog.SetLines(m->Lines().Texts().mid(start, length));
+    dialog.SetLines(m->Lines().Texts(start, length));
     if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified())
         RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
 }
@@ -113,5 +113,5 @@ void TLxZurediViveForm::actSaveMergedExecute()
     if (path.isEmpty())
         return;
     SaveFileName = path;
-    SaveFileSafely(path, MergedFileBytes(MergedText(DiffControlMerge->Lines())));
+    SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines()));
 }

@@ -52,6 +52,15 @@ void TLxZurediViveForm::ActionListUpdate()
         tbMerge->setEnabled(false);
         return;
     }
+    if (fLoading) {
+        // While a side's file is read, closing is the one command; a close waits for the
+        // read to stop.
+        for (QAction *action : a.All())
+            action->setEnabled(action == a.actClose);
+        mnuMergeOptions->menuAction()->setEnabled(false);
+        tbMerge->setEnabled(false);
+        return;
+    }
     if (!findChild<QObject *>(FocusMemoName, Qt::FindDirectChildrenOnly))
         new TFocusMemo(this);
     const bool named1 = !FileName(1).isEmpty(), named2 = !FileName(2).isEmpty();

@@ -11,8 +11,13 @@
 #include "LxErrorDlg.h"
 #include "TextReader.h"
 
+#include <QApplication>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPushButton>
+
+#include <exception>
+#include <thread>
 
 static const QString SLxZurediViveOpenError = QStringLiteral("Open File Failed.");
 static const QString SLxZurediViveOpenFile = QStringLiteral("&Open File...");
@@ -41,6 +46,58 @@ void TLxZurediViveForm::ShowPlainLines(int Side)
     view->Lines().Assign(SideLines(Side));
 }
 
+namespace {
+
+// Marks the window as loading, with the hourglass, however the read ends.
+class TLoadRun
+{
+public:
+    explicit TLoadRun(bool &loading) : fLoading(loading)
+    {
+        fLoading = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TLoadRun()
+    {
+        fLoading = false;
+        QApplication::restoreOverrideCursor();
+    }
+    TLoadRun(const TLoadRun &) = delete;
+    TLoadRun &operator=(const TLoadRun &) = delete;
+
+private:
+    bool &fLoading;
+};
+
+} // namespace
+
+TLineStore TLxZurediViveForm::ReadInBackground(const QString &Path)
+{
+    // The read runs on a worker thread while this one goes on with the event loop, so the
+    // window paints, and the enabling rules (which see Loading()) refuse every command
+    // but closing. Nothing of the window is touched by the worker.
+    TLineStore lines;
+    std::exception_ptr failure;
+    QEventLoop wait;
+    {
+        TLoadRun run(fLoading);
+        std::jthread worker([&](std::stop_token stop) {
+            try {
+                lines = ReadSide(Path, stop);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        fLoadStop = worker.get_stop_source();
+        wait.exec();
+    } // the worker has ended here
+    fLoadStop = std::stop_source(std::nostopstate);
+    if (failure && !fCloseRequested)
+        std::rethrow_exception(failure);
+    return lines;
+}
+
 void TLxZurediViveForm::DoOpenFile(int Side)
 {
     const QString name = FileName(Side);
@@ -55,7 +112,13 @@ void TLxZurediViveForm::DoOpenFile(int Side)
         SideCaption(Side)->btnFileKind->setText(FileKindName(kind));
     }
     SetFilesCompared(false);
-    LoadFromFile(SideLines(Side), kind == fkBakFile ? GetBakFileName(name) : name);
+    TLineStore lines = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
+    if (fCloseRequested) {
+        // The window was closed while the file was read: the read is dropped.
+        close();
+        return;
+    }
+    SideLines(Side) = std::move(lines);
     ShowPlainLines(Side);
     (Side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(name);
     TDiffControl *view = SideView(Side);
@@ -82,8 +145,8 @@ void TLxZurediViveForm::OpenSide(int Side)
 void TLxZurediViveForm::FileDrop(TDiffControl *Sender, const QStringList &Paths,
                                  bool &DropHandled)
 {
-    // A drop would change a side under a running comparison.
-    if (fComparing || Paths.isEmpty() || Paths.first().isEmpty())
+    // A drop would change a side under a running comparison or load.
+    if (Busy() || Paths.isEmpty() || Paths.first().isEmpty())
         return;
     DropHandled = true;
     const int side = Sender == DiffControl1 ? 1 : 2;
@@ -126,7 +189,7 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
 
 void TLxZurediViveForm::OnHistoryClick(int Side, int Number)
 {
-    if (fComparing)
+    if (Busy())
         return;
     const QStringList &history = Side == 1 ? History1 : History2;
     if (Number >= 200) {

@@ -1,6 +1,12 @@
-// Row list of a difference view: texts in a QStringList (implicitly shared with the
-// source lists) and the packed words in a parallel vector.
+// Row list of a difference view: a view per row into the line stores and strings the list
+// keeps, and the packed words in a parallel vector. A million rows cost 20 bytes each and
+// no string.
 #include "DiffLines.h"
+
+#include <cstdint>
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -11,9 +17,30 @@ quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
     return (ClrIndex << DIFF_COLOR_SHIFT) | LineNum;
 }
 
+// Asks for huge pages behind a big array that is about to be filled. The first touches of
+// a million rows' fresh memory were most of the first layout's time (210 ms, 70 ms with
+// the advice); with 2 MB pages there are 512 times fewer. Only advice: without huge pages
+// nothing changes.
+template <typename T> void AdviseHugePages(const std::vector<T> &Array)
+{
+#ifdef Q_OS_LINUX
+    constexpr uintptr_t csHugePage = 2 * 1024 * 1024;
+    const auto begin = reinterpret_cast<uintptr_t>(Array.data());
+    const uintptr_t first = (begin + csHugePage - 1) & ~(csHugePage - 1);
+    const uintptr_t last = (begin + uintptr_t(Array.capacity()) * sizeof(T)) & ~(csHugePage - 1);
+    if (first < last)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(Array);
+#endif
+}
+
 } // namespace
 
-TDiffLines::TDiffLines(const TDiffLines &Other) : fTexts(Other.fTexts), fWords(Other.fWords) {}
+TDiffLines::TDiffLines(const TDiffLines &Other)
+    : fTexts(Other.fTexts), fWords(Other.fWords), fStores(Other.fStores), fOwned(Other.fOwned)
+{
+}
 
 TDiffLines &TDiffLines::operator=(const TDiffLines &Other)
 {
@@ -23,29 +50,99 @@ TDiffLines &TDiffLines::operator=(const TDiffLines &Other)
 
 void TDiffLines::Reserve(int Rows)
 {
-    fTexts.reserve(Rows);
+    fTexts.reserve(size_t(Rows));
     fWords.reserve(size_t(Rows));
+    AdviseHugePages(fTexts);
+    AdviseHugePages(fWords);
 }
 
-const QString &TDiffLines::Strings(int Index) const
+void TDiffLines::CheckListIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())
         throw EDiffListError(Index);
-    return fTexts.at(Index);
+}
+
+QString TDiffLines::Strings(int Index) const
+{
+    return Text(Index).ToString();
+}
+
+TLineView TDiffLines::Text(int Index) const
+{
+    CheckListIndex(Index);
+    return fTexts[size_t(Index)];
+}
+
+QStringList TDiffLines::Texts(int Start, int Length) const
+{
+    const int end = Length < 0 ? Count() : Start + Length;
+    QStringList texts;
+    for (int i = Start; i < end; ++i)
+        texts.append(Strings(i));
+    return texts;
+}
+
+TLineView TDiffLines::Own(const QString &S)
+{
+    if (S.isEmpty())
+        return {};
+    // A string without a heap block of its own (a literal, or raw data someone else owns)
+    // is copied, so that the view never outlives its characters.
+    fOwned.push_back(S.data_ptr().isMutable() ? S : QString(S.constData(), S.size()));
+    return QStringView(fOwned.back());
+}
+
+void TDiffLines::Keep(const TLineStore &Store)
+{
+    // Rows come in long runs from one store, so the last one kept is nearly always it.
+    if (!fStores.empty() && fStores.back().SharesWith(Store))
+        return;
+    for (const TLineStore &kept : fStores)
+        if (kept.SharesWith(Store))
+            return;
+    fStores.push_back(Store);
 }
 
 void TDiffLines::SetString(int Index, const QString &S)
 {
-    if (Index < 0 || Index >= Count())
-        throw EDiffListError(Index);
-    fTexts[Index] = S;
+    CheckListIndex(Index);
+    fTexts[size_t(Index)] = Own(S);
+    Changed();
+}
+
+void TDiffLines::SetText(int Index, const TDiffLines &Source, int SourceIndex)
+{
+    CheckListIndex(Index);
+    const TLineView text = Source.Text(SourceIndex);
+    TLineView kept;
+    for (const TLineStore &store : Source.fStores) {
+        if (store.Holds(text)) {
+            Keep(store);
+            kept = text;
+            break;
+        }
+    }
+    if (!text.IsEmpty() && kept.IsEmpty())
+        kept = Own(text.ToString());
+    fTexts[size_t(Index)] = kept;
     Changed();
 }
 
 int TDiffLines::AddLineInfo(const QString &S, quint32 LineNum, quint32 ClrIndex)
 {
     const quint32 Word = PackWord(LineNum, ClrIndex);
-    fTexts.append(S);
+    fTexts.push_back(Own(S));
+    fWords.push_back(Word);
+    Changed();
+    return Count() - 1;
+}
+
+int TDiffLines::AddLineInfo(const TLineStore &Store, qsizetype Line, quint32 LineNum,
+                            quint32 ClrIndex)
+{
+    const quint32 Word = PackWord(LineNum, ClrIndex);
+    Keep(Store);
+    fTexts.push_back(Store.Line(Line));
     fWords.push_back(Word);
     Changed();
     return Count() - 1;
@@ -56,7 +153,7 @@ void TDiffLines::InsertLineInfo(int Index, const QString &S, quint32 LineNum, qu
     const quint32 Word = PackWord(LineNum, ClrIndex);
     if (Index < 0 || Index > Count())
         throw EDiffListError(Index);
-    fTexts.insert(Index, S);
+    fTexts.insert(fTexts.begin() + Index, Own(S));
     fWords.insert(fWords.begin() + Index, Word);
     Changed();
 }
@@ -68,17 +165,23 @@ int TDiffLines::Add(const QString &S)
 
 void TDiffLines::Delete(int Index)
 {
-    if (Index < 0 || Index >= Count())
-        throw EDiffListError(Index);
-    fTexts.removeAt(Index);
+    CheckListIndex(Index);
+    fTexts.erase(fTexts.begin() + Index);
     fWords.erase(fWords.begin() + Index);
     Changed();
 }
 
-void TDiffLines::Clear()
+void TDiffLines::ClearRows()
 {
     fTexts.clear();
     fWords.clear();
+    fStores.clear();
+    fOwned.clear();
+}
+
+void TDiffLines::Clear()
+{
+    ClearRows();
     Changed();
 }
 
@@ -136,14 +239,31 @@ void TDiffLines::Assign(const TDiffLines &Other)
     if (&Other != this) {
         fTexts = Other.fTexts;
         fWords = Other.fWords;
+        fStores = Other.fStores;
+        fOwned = Other.fOwned;
     }
     Changed();
 }
 
 void TDiffLines::Assign(const QStringList &Lines)
 {
-    fTexts = Lines;
+    ClearRows();
+    fTexts.reserve(size_t(Lines.size()));
+    for (const QString &line : Lines)
+        fTexts.push_back(Own(line));
     fWords.assign(size_t(Lines.size()), 0u);
+    Changed();
+}
+
+void TDiffLines::Assign(const TLineStore &Lines)
+{
+    ClearRows();
+    Reserve(int(Lines.Count()));
+    if (!Lines.IsEmpty())
+        fStores.push_back(Lines);
+    for (qsizetype i = 0; i < Lines.Count(); ++i)
+        fTexts.push_back(Lines.Line(i));
+    fWords.assign(size_t(Lines.Count()), 0u);
     Changed();
 }
 

@@ -1,8 +1,10 @@
 // The rows one difference view shows: each row is a text plus one packed 32-bit word that
 // holds its colour index (how the row takes part in the comparison) and its line number
-// in the text it came from. Texts are QStrings shared with the line lists they come from.
+// in the text it came from. A row's text is a view: into a line store the list keeps
+// alive (the lines of a side, never copied), or into a string the list owns (an edit).
 #pragma once
 
+#include "LineStore.h"
 #include "LxError.h"
 
 #include <QStringList>
@@ -48,21 +50,31 @@ public:
     std::function<void()> OnChange;
 
     int Count() const { return int(fTexts.size()); }
-    bool IsEmpty() const { return fTexts.isEmpty(); }
+    bool IsEmpty() const { return fTexts.empty(); }
     // Capacity hint for bulk fills; no notification.
     void Reserve(int Rows);
 
-    // Row text. Prerequisites: 0 <= Index < Count, else EDiffListError.
-    const QString &Strings(int Index) const;
+    // Row text, as a string of its own. Prerequisites: 0 <= Index < Count, else
+    // EDiffListError.
+    QString Strings(int Index) const;
+    // Row text as a view, valid until the list is cleared, reassigned or destroyed.
+    // Prerequisites as Strings.
+    TLineView Text(int Index) const;
     // Replaces the text; the row keeps its colour and number.
     void SetString(int Index, const QString &S);
-    // Every row's text, shared (no copy).
-    const QStringList &Texts() const { return fTexts; }
+    // Replaces the text with that of row SourceIndex of Source, sharing its line store
+    // where it has one; the row keeps its colour and number.
+    void SetText(int Index, const TDiffLines &Source, int SourceIndex);
+    // Row texts Start .. Start+Length-1 as strings of their own (Length -1: to the end).
+    QStringList Texts(int Start = 0, int Length = -1) const;
 
     // Appends a row whose word is ClrIndex << 28 | LineNum; returns its index.
     // ClrIndex above 15 raises EDiffControlError before anything changes. LineNum is
     // stored as given (the caller keeps it within 28 bits).
     int AddLineInfo(const QString &S, quint32 LineNum, quint32 ClrIndex);
+    // The same with line Line of Store as the text: the list keeps the store alive and
+    // copies no character. Prerequisites: 0 <= Line < Store.Count().
+    int AddLineInfo(const TLineStore &Store, qsizetype Line, quint32 LineNum, quint32 ClrIndex);
     // Inserts such a row before row Index (Index == Count appends).
     void InsertLineInfo(int Index, const QString &S, quint32 LineNum, quint32 ClrIndex);
     // Appends a plain row (word 0).
@@ -84,6 +96,7 @@ public:
     void Assign(const TDiffLines &Other);
     // Replaces all rows by a plain line list: every word 0.
     void Assign(const QStringList &Lines);
+    void Assign(const TLineStore &Lines);
 
     // Nestable bracket; the outermost EndUpdate sends exactly one notification.
     void BeginUpdate() { ++fUpdateCount; }
@@ -92,10 +105,19 @@ public:
 
 private:
     void CheckRow(int Index) const;
+    void CheckListIndex(int Index) const;
     void Changed();
+    void ClearRows();
+    // A view of a copy of S that the list keeps.
+    TLineView Own(const QString &S);
+    void Keep(const TLineStore &Store);
 
-    QStringList fTexts;
+    std::vector<TLineView> fTexts;
     std::vector<quint32> fWords; // parallel to fTexts
+    // What the views point into: line stores, and the texts given as strings. Rows that
+    // are deleted or replaced leave their text here until the list is cleared.
+    std::vector<TLineStore> fStores;
+    std::vector<QString> fOwned;
     int fUpdateCount = 0;
 };
 

@@ -3,11 +3,6 @@
 #include "Diff.h"
 #include "DiffLines.h"
 
-#include <cstdint>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 
 const QString SLxZurediViveChanges = QStringLiteral("  Changes: %d %s");
 const QString SLxZurediViveApprox = QStringLiteral("Approx. %d%% complete");
@@ -29,39 +24,17 @@ int RowCount(const TDiff &Diff, qsizetype Lines1Count, bool ShowDiffOnly)
     return int(rows);
 }
 
-// Asks for huge pages behind a big row list that is about to be filled. The first touches
-// of a million rows' fresh memory were most of the first layout's time (210 ms, 70 ms with
-// the advice); with 2 MB pages there are 512 times fewer. Only advice: without huge pages
-// nothing changes.
-void AdviseHugePages(const TDiffLines &Rows)
-{
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t csHugePage = 2 * 1024 * 1024;
-    const QStringList &texts = Rows.Texts();
-    const auto begin = reinterpret_cast<uintptr_t>(texts.constData());
-    const uintptr_t first = (begin + csHugePage - 1) & ~(csHugePage - 1);
-    const uintptr_t last = (begin + uintptr_t(texts.capacity()) * sizeof(QString)) &
-                           ~(csHugePage - 1);
-    if (first < last)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Rows);
-#endif
-}
-
 } // namespace
 
-void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringList &Lines2,
+void DisplayDiffs(const TDiff &Diff, const TLineStore &Lines1, const TLineStore &Lines2,
                   bool ShowDiffOnly, TDiffLines &Left, TDiffLines &Right)
 {
     TDiffLinesUpdate leftUpdate(Left), rightUpdate(Right);
     Left.Clear();
     Right.Clear();
-    const int rows = RowCount(Diff, Lines1.size(), ShowDiffOnly);
+    const int rows = RowCount(Diff, Lines1.Count(), ShowDiffOnly);
     Left.Reserve(rows);
     Right.Reserve(rows);
-    AdviseHugePages(Left);
-    AdviseHugePages(Right);
     const QString filler;
     int j = 0, k = 0;
     for (const TChangeRec &rec : Diff.Changes()) {
@@ -69,30 +42,30 @@ void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringLis
             k += rec.x - j;
         } else {
             for (; j < rec.x; ++j, ++k) {
-                Left.AddLineInfo(Lines1[j], j + 1, 0);
-                Right.AddLineInfo(Lines2[k], k + 1, 0);
+                Left.AddLineInfo(Lines1, j, j + 1, 0);
+                Right.AddLineInfo(Lines2, k, k + 1, 0);
             }
         }
         switch (rec.Kind) {
         case ckAdd:
             for (int t = k; t < k + rec.Range; ++t) {
                 Left.AddLineInfo(filler, 0, 1);
-                Right.AddLineInfo(Lines2[t], t + 1, 1);
+                Right.AddLineInfo(Lines2, t, t + 1, 1);
             }
             j = rec.x;
             k = rec.y + rec.Range;
             break;
         case ckModify:
             for (int t = 0; t < rec.Range; ++t) {
-                Left.AddLineInfo(Lines1[rec.x + t], rec.x + t + 1, 2);
-                Right.AddLineInfo(Lines2[k + t], k + t + 1, 2);
+                Left.AddLineInfo(Lines1, rec.x + t, rec.x + t + 1, 2);
+                Right.AddLineInfo(Lines2, k + t, k + t + 1, 2);
             }
             j = rec.x + rec.Range;
             k = rec.y + rec.Range;
             break;
         case ckDelete:
             for (int t = rec.x; t < rec.x + rec.Range; ++t) {
-                Left.AddLineInfo(Lines1[t], t + 1, 3);
+                Left.AddLineInfo(Lines1, t, t + 1, 3);
                 Right.AddLineInfo(filler, 0, 3);
             }
             j = rec.x + rec.Range;
@@ -100,9 +73,9 @@ void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringLis
         }
     }
     if (!ShowDiffOnly) {
-        for (; j < Lines1.size(); ++j, ++k) {
-            Left.AddLineInfo(Lines1[j], j + 1, 0);
-            Right.AddLineInfo(Lines2[k], k + 1, 0);
+        for (; j < Lines1.Count(); ++j, ++k) {
+            Left.AddLineInfo(Lines1, j, j + 1, 0);
+            Right.AddLineInfo(Lines2, k, k + 1, 0);
         }
     }
 }

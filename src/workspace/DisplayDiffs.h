@@ -8,10 +8,12 @@
 
 class TDiff;
 class TDiffLines;
+class TLineStore;
 
 // Prerequisites: the script of Diff was computed from Lines1 and Lines2 as they are now.
-// Left and Right are cleared and refilled inside one update bracket each.
-void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringList &Lines2,
+// Left and Right are cleared and refilled inside one update bracket each; their rows view
+// the lines of the two stores (no line is copied).
+void DisplayDiffs(const TDiff &Diff, const TLineStore &Lines1, const TLineStore &Lines2,
                   bool ShowDiffOnly, TDiffLines &Left, TDiffLines &Right);
 
 // The option part of the status text: "", "  (Case Ignored)", "  (Blanks Ignored)" or

@@ -22,7 +22,7 @@ void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &
 void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Merge)
 {
     for (int r = Start; r < Start + Length; ++r) {
-        Merge.SetString(r, Source.Strings(r));
+        Merge.SetText(r, Source, r);
         Merge.SetLineNum(r, Source.LineNum(r));
     }
 }

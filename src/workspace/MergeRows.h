@@ -34,6 +34,9 @@ QStringList MergedText(const TDiffLines &Merge);
 
 // The bytes of a merged file: UTF-8 without signature, CR LF after every line.
 QByteArray MergedFileBytes(const QStringList &Lines);
+// The same bytes for the merged text of Merge, encoded from its rows without a string per
+// line (MergedBytes.cpp).
+QByteArray MergedFileBytes(const TDiffLines &Merge);
 
 // Writes Bytes to FileName so that the old file stays intact on any failure: the bytes go
 // to a new file in the same folder, which replaces the target only once it is complete and

@@ -78,8 +78,8 @@ TEST_F(Heavy, FileOfSeveralHundredMegabytes)
     OpenWithKeys(1, one);
     OpenWithKeys(2, two);
     Report("reading both files");
-    ASSERT_EQ(form->Lines1.size(), lines);
-    ASSERT_EQ(form->Lines2.size(), lines);
+    ASSERT_EQ(form->Lines1.Count(), lines);
+    ASSERT_EQ(form->Lines2.Count(), lines);
     Key(Qt::Key_F9);
     Report("comparing");
     EXPECT_EQ(Status(), "  Changes: 1 ");
@@ -119,9 +119,9 @@ TEST_F(Heavy, OneLineOf50Megabytes)
     OpenWithKeys(1, work.filePath("one.txt"));
     OpenWithKeys(2, work.filePath("two.txt"));
     Report("reading");
-    ASSERT_EQ(form->Lines1.size(), 1);
-    ASSERT_EQ(form->Lines2.size(), 1);
-    EXPECT_EQ(form->Lines2[0].size(), length);
+    ASSERT_EQ(form->Lines1.Count(), 1);
+    ASSERT_EQ(form->Lines2.Count(), 1);
+    EXPECT_EQ(form->Lines2.Line(0).Size(), length);
 
     Key(Qt::Key_F9);
     EXPECT_EQ(Status(), "  Changes: 1 ");

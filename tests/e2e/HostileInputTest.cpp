@@ -109,7 +109,7 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
         EXPECT_FALSE(form->FilesCompared());
         if (c.error.isEmpty()) {
             EXPECT_TRUE(dialogs.boxes.empty());
-            EXPECT_EQ(form->Lines1, c.lines);
+            EXPECT_EQ(form->Lines1.ToStringList(), c.lines);
             EXPECT_EQ(View(1)->Lines().Texts(), c.lines);
             EXPECT_EQ(form->InitialDir1, LxExtractFilePath(path));
         } else {
@@ -118,7 +118,7 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
             EXPECT_EQ(dialogs.boxes[0].text, c.error);
             EXPECT_EQ(dialogs.boxes[0].icon, ILxDialogs::BoxIcon::Error);
             // The side keeps its text, its rows and its dialog's folder.
-            EXPECT_EQ(form->Lines1, QStringList{"kept"});
+            EXPECT_EQ(form->Lines1.ToStringList(), QStringList{"kept"});
             EXPECT_EQ(Rows(1), (QStringList{"kept|1|0", "|0|1"}));
             EXPECT_EQ(QDir::cleanPath(form->InitialDir1), InitialDirFor(keptPath));
         }
@@ -136,9 +136,9 @@ TEST_F(Hostile, RandomBinariesCompareMergeAndSaveWithoutLoss)
     WriteBytes(work.filePath("two.bin"), two);
     OpenWithKeys(1, work.filePath("one.bin"));
     OpenWithKeys(2, work.filePath("two.bin"));
-    ASSERT_EQ(form->Lines1.size(), 400);
-    ASSERT_EQ(form->Lines2.size(), 402);
-    for (const QString &line : form->Lines1 + form->Lines2)
+    ASSERT_EQ(form->Lines1.Count(), 400);
+    ASSERT_EQ(form->Lines2.Count(), 402);
+    for (const QString &line : form->Lines1.ToStringList() + form->Lines2.ToStringList())
         ASSERT_EQ(line.size(), 60); // one character per byte
     Key(Qt::Key_F9);
     EXPECT_EQ(Status(), "  Changes: 2 ");
@@ -148,11 +148,11 @@ TEST_F(Hostile, RandomBinariesCompareMergeAndSaveWithoutLoss)
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.boxes.empty());
     const QByteArray bytes = ReadBytes(saved);
-    EXPECT_EQ(bytes, CrLfBytes(form->Lines2));
+    EXPECT_EQ(bytes, CrLfBytes(form->Lines2.ToStringList()));
     QStringDecoder strict(QStringConverter::Utf8);
     const QString back = strict(bytes);
     EXPECT_FALSE(strict.hasError());
-    EXPECT_EQ(back, form->Lines2.join("\r\n") + "\r\n");
+    EXPECT_EQ(back, form->Lines2.ToStringList().join("\r\n") + "\r\n");
 }
 
 TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveAsCrLf)
@@ -253,7 +253,7 @@ TEST_F(Hostile, FileChangedAfterChoosingIt)
         const QString expected = c.text.contains("%1") ? c.text.arg(path) : c.text;
         EXPECT_EQ(dialogs.boxes[0].text, expected);
         EXPECT_EQ(form->FileName(1), path);
-        EXPECT_EQ(form->Lines1, (QStringList{"first", "second"}));
+        EXPECT_EQ(form->Lines1.ToStringList(), (QStringList{"first", "second"}));
         EXPECT_EQ(Rows(1), rows);
         // A side that cannot be found changes nothing; a reader error has ended the result.
         EXPECT_EQ(form->FilesCompared(), QString(c.title) == "Error");
@@ -293,7 +293,7 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
         EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
         EXPECT_EQ(dialogs.boxes[0].text,
                   QString("Cannot open file \"%1\". %2").arg(c.path, c.reason));
-        EXPECT_EQ(form->Lines1, QStringList{"kept"});
+        EXPECT_EQ(form->Lines1.ToStringList(), QStringList{"kept"});
         EXPECT_EQ(form->History1.first(), c.path);
     }
 
@@ -310,5 +310,5 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
     EXPECT_EQ(dialogs.boxes[0].text,
               QString("Cannot open file \"%1\". It is a pipe, not a regular file.").arg(fifo));
     EXPECT_EQ(form->FileName(2), fifo);
-    EXPECT_EQ(form->Lines2, (QStringList{"kept", "other"}));
+    EXPECT_EQ(form->Lines2.ToStringList(), (QStringList{"kept", "other"}));
 }

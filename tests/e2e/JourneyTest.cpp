@@ -66,8 +66,8 @@ TEST_F(Journey, ADayFromFirstStartToTheNext)
     OpenWithKeys(2, v2Path);
     EXPECT_EQ(form->FileName(1), v1Path);
     EXPECT_EQ(form->FileName(2), v2Path);
-    EXPECT_EQ(form->Lines1, SourceV1());
-    EXPECT_EQ(form->Lines2, SourceV2());
+    EXPECT_EQ(form->Lines1.ToStringList(), SourceV1());
+    EXPECT_EQ(form->Lines2.ToStringList(), SourceV2());
     EXPECT_EQ(form->pnlCaptionLeft->btnFileKind->text(), "File:");
     Key(Qt::Key_F9);
     ASSERT_TRUE(form->FilesCompared());
@@ -237,7 +237,7 @@ TEST_F(Journey, ADayFromFirstStartToTheNext)
     v2 << "// end of file";
     WriteBytes(v2Path, Utf16LeBomCrLf(v2));
     Key(Qt::Key_F9, Qt::ControlModifier);
-    EXPECT_EQ(form->Lines2, v2);
+    EXPECT_EQ(form->Lines2.ToStringList(), v2);
     EXPECT_EQ(Status(), "  Changes: 4   (Case Ignored, Blanks Ignored)");
     EXPECT_EQ(BlockAt(View(1)->Lines(), E::E1Old), -1);
     EXPECT_EQ(View(2)->Lines().Strings(View(2)->Lines().Count() - 1), "// end of file");
@@ -262,7 +262,7 @@ TEST_F(Journey, ManyFilesABackupAndTheClipboard)
     // Eight kept, the newest first; the first day's file fell off the end.
     EXPECT_EQ(form->History1, opened.mid(0, 8));
     ChooseRecent(1, opened[2]);
-    EXPECT_EQ(form->Lines1, (QStringList{"notes of day 7", "same"}));
+    EXPECT_EQ(form->Lines1.ToStringList(), (QStringList{"notes of day 7", "same"}));
     EXPECT_EQ(form->History1, opened.mid(0, 8));
 
     // The file is gone but its backup is there: the refresh entry reads the backup.
@@ -270,7 +270,7 @@ TEST_F(Journey, ManyFilesABackupAndTheClipboard)
     QFile::remove(opened[2]);
     ChooseRecent(1, "&Refresh Current File");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(form->Lines1, (QStringList{"notes of day 7, older", "same"}));
+    EXPECT_EQ(form->Lines1.ToStringList(), (QStringList{"notes of day 7, older", "same"}));
     EXPECT_EQ(form->pnlCaptionLeft->btnFileKind->text(), "Bak");
 
     // Side 2 from the clipboard; compare; pasting again keeps the result on screen.

@@ -357,23 +357,24 @@ rlim_t AddressSpaceBytes()
     ::getrlimit(RLIMIT_AS, &Limit);
     Limit.rlim_cur = AddressSpaceBytes() + Headroom;
     ::setrlimit(RLIMIT_AS, &Limit);
-    QStringList Lines{QStringLiteral("kept")};
+    const TLineStore Kept(QStringList{QStringLiteral("kept")});
+    TLineStore Lines = Kept;
     try {
         LoadFromFile(Lines, Path);
     } catch (const ELxReadError &E) {
-        ::_exit(E.message() == Expected && Lines == QStringList{QStringLiteral("kept")} ? 0 : 2);
+        ::_exit(E.message() == Expected && Lines.SharesWith(Kept) ? 0 : 2);
     }
     ::_exit(1);
 }
 
 // Running out of memory while reading a big file is a read error, not a crash. The limit
 // is set in a child process so the other tests keep their memory. Headrooms chosen so the
-// raw bytes, then the decoded text, are the allocation that fails.
+// raw bytes, then the decoded text, are the allocation that fails: every line holds
+// characters beyond ASCII, so all of it is decoded (62 MB of UTF-16 beside 64 MB of bytes).
 TEST_F(TReaderFiles, OutOfMemoryIsReadError)
 {
     constexpr rlim_t csMB = 1024 * 1024;
-    QByteArray Line(63, 'x');
-    Line.append('\n');
+    QByteArray Line = QByteArray("\xC3\xA9").repeated(31) + "x\n";
     const QString Path = Write(Line.repeated(1024 * 1024)); // 64 MB
     const QString Expected =
         "Cannot open file \"" + Path + "\". Not enough memory to read the file.";

@@ -122,9 +122,9 @@ TEST_F(BigText, RowsShareTheLineListsStrings)
 
     struct Case {
         int side;
-        const QStringList *lines;
+        const TLineStore *lines;
     };
-    const QStringList &lines1 = form->Lines1, &lines2 = form->Lines2;
+    const TLineStore &lines1 = form->Lines1, &lines2 = form->Lines2;
     for (const Case &c : {Case{1, &lines1}, Case{2, &lines2}, Case{3, &lines1}}) {
         const TDiffLines &rows = View(c.side)->Lines();
         int checked = 0;
@@ -133,8 +133,8 @@ TEST_F(BigText, RowsShareTheLineListsStrings)
             if (number == 0)
                 continue; // a filler holds no line
             SCOPED_TRACE(QString("view %1 row %2").arg(c.side).arg(r).toStdString());
-            EXPECT_EQ(rows.Strings(r), c.lines->at(number - 1));
-            EXPECT_EQ(rows.Strings(r).constData(), c.lines->at(number - 1).constData());
+            EXPECT_EQ(rows.Strings(r), c.lines->Line(number - 1).ToString());
+            EXPECT_EQ(rows.Text(r).Data(), c.lines->Line(number - 1).Data());
             ++checked;
         }
         EXPECT_GT(checked, 20);

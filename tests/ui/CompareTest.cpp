@@ -58,7 +58,7 @@ TEST_F(WindowTest, OneSideEmptyEndsTheComparisonSilently)
     Paste(1, "a\nb");
     Paste(2, "a\nc");
     ASSERT_TRUE(Run(A().actCompare));
-    form->Lines2.clear(); // a side that holds no line
+    form->Lines2 = TLineStore(); // a side that holds no line
     form->actCompareExecute();
     EXPECT_FALSE(form->FilesCompared());
     EXPECT_EQ(Status(), "");
@@ -317,7 +317,7 @@ TEST_F(WindowTest, DropAndPasteWaitForTheRunningComparison)
     ASSERT_TRUE(Run(A().actCompare));
     EXPECT_TRUE(form->FilesCompared());
     EXPECT_EQ(form->FileName(1), "");
-    EXPECT_EQ(form->Lines2.size(), 4000);
+    EXPECT_EQ(form->Lines2.Count(), 4000);
     EXPECT_EQ(Status(), "  Changes: 1 "); // one modify of all 4000 lines
 }
 

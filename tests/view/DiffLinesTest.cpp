@@ -123,17 +123,35 @@ TEST(DiffLines, InsertDeleteAndCopyKeepWordsWithTheirRows)
     EXPECT_EQ(Copy.Count(), 0);
 }
 
-TEST(DiffLines, RowsShareTextStorageWithTheirSource)
+// Rows view the characters of the line store they come from, and keep that store alive:
+// a million rows of a side cost no copy of a line.
+TEST(DiffLines, RowsShareTheCharactersOfTheirStore)
 {
-    QStringList Source{QStringLiteral("shared text one"), QStringLiteral("shared text two")};
-    TDiffLines L;
-    L.Assign(Source);
-    EXPECT_EQ(L.Strings(0).constData(), Source.at(0).constData());
-    L.AddLineInfo(Source.at(1), 2, 1);
-    EXPECT_EQ(L.Strings(2).constData(), Source.at(1).constData());
-    TDiffLines Other;
-    Other.Assign(L);
-    EXPECT_EQ(Other.Strings(1).constData(), Source.at(1).constData());
+    TDiffLines L, Other;
+    {
+        const TLineStore Store(QStringList{"plain", QString::fromUtf8("wide \xE2\x82\xAC")});
+        L.Assign(Store);
+        L.AddLineInfo(Store, 1, 2, 1);
+        for (int Row : {0, 1})
+            EXPECT_EQ(L.Text(Row).Data(), Store.Line(Row).Data());
+        EXPECT_EQ(L.Text(2).Data(), Store.Line(1).Data());
+        Other.Assign(L);
+        Other.AddLineInfo("own", 9, 2);
+        Other.SetText(3, L, 0); // a row of a store is shared, not copied
+        EXPECT_EQ(Other.Text(3).Data(), Store.Line(0).Data());
+    } // the store's last handle is gone; the rows hold it
+    EXPECT_EQ(L.Texts(), (QStringList{"plain", QString::fromUtf8("wide \xE2\x82\xAC"),
+                                      QString::fromUtf8("wide \xE2\x82\xAC")}));
+    EXPECT_EQ(Other.Texts(), L.Texts() + QStringList{"plain"});
+    EXPECT_EQ(Other.LineNum(3), 9);
+
+    // A text given as a string is the list's own: changing the string later changes nothing.
+    QString Edited = QStringLiteral("edited");
+    Other.SetString(0, Edited);
+    Edited[0] = u'E';
+    L.Clear();
+    EXPECT_EQ(Other.Strings(0), "edited");
+    EXPECT_EQ(Other.Strings(3), "plain");
 }
 
 TEST(DiffLines, UpdateBracketsSendOneNotificationWhenTheOutermostCloses)

@@ -34,7 +34,7 @@ void Layout(const QStringList &a, const QStringList &b, bool onlyDiff, TDiffLine
         f2.push_back(HashLine(s, ignoreCase, false));
     TDiff diff;
     ASSERT_TRUE(diff.Execute(f1.data(), f2.data(), int(f1.size()), int(f2.size())));
-    DisplayDiffs(diff, a, b, onlyDiff, left, right);
+    DisplayDiffs(diff, TLineStore(a), TLineStore(b), onlyDiff, left, right);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "DiffLines.h"
 #include "LxError.h"
 #include "MergeRows.h"
+#include "TextReader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +114,44 @@ TEST(MergeRows, FileBytesAreUtf8WithCrLfAfterEveryLine)
 {
     EXPECT_EQ(MergedFileBytes({"a", "", QString::fromUtf8("\xC3\xA9")}),
               QByteArray("a\r\n\r\n\xC3\xA9\r\n"));
-    EXPECT_EQ(MergedFileBytes({}), QByteArray());
+    EXPECT_EQ(MergedFileBytes(QStringList{}), QByteArray());
+}
+
+// The rows are encoded one by one, straight from the stores their texts view; the bytes
+// must be those of the merged text joined and converted whole, for every kind of line.
+TEST(MergeRows, FileBytesFromTheRowsAreThoseOfTheMergedText)
+{
+    auto units = [](std::initializer_list<char16_t> u) {
+        return QString(reinterpret_cast<const QChar *>(u.begin()), qsizetype(u.size()));
+    };
+    const QStringList lines{
+        "plain", "", QString::fromUtf8("caf\xC3\xA9 \xC3\xBF"), QString::fromUtf8("\xE2\x82\xAC 5"),
+        QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87"), QString::fromUtf8("\xF0\x9F\x98\x80 pair"),
+        units({u'a', 0xD800}), units({0xDC00, u'b'}), units({0xD800, 0xD800, 0xDC00}),
+        units({0xDC00, 0xD800}), units({0x7FF, 0x800, 0xFFFF})};
+    // Latin-1 beyond ASCII held one byte a character, as a Windows-1252 file's lines are.
+    QByteArray cp1252("x\xE9\xFF\r\n\x80\r\nplain\r\n");
+    TLineStore fromFile;
+    LinesFromBytes(fromFile, cp1252);
+    const TLineStore store(lines);
+
+    TDiffLines m;
+    for (qsizetype i = 0; i < store.Count(); ++i) {
+        m.AddLineInfo(store, i, quint32(i + 1), 0);
+        m.AddLineInfo(lines[i], 0, 1); // fillers are left out
+        m.AddLineInfo(lines[i], quint32(i + 1), 2);
+    }
+    for (qsizetype i = 0; i < fromFile.Count(); ++i)
+        m.AddLineInfo(fromFile, i, quint32(i + 1), 0);
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i) {
+        QString line(qsizetype(random() % 12), Qt::Uninitialized);
+        for (QChar &c : line)
+            c = QChar(char16_t(random() % 3 == 0 ? 0xD7F0 + random() % 0x30 : random() % 0x900));
+        m.AddLineInfo(line, quint32(i + 1), 0);
+    }
+    EXPECT_EQ(MergedFileBytes(m), MergedFileBytes(MergedText(m)));
+    EXPECT_EQ(MergedFileBytes(TDiffLines()), QByteArray());
 }
 
 TEST(MergeRows, SavingReplacesTheFileOnlyWhenComplete)

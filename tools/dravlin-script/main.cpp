@@ -7,7 +7,6 @@
 #include "TextReader.h"
 
 #include <QFile>
-#include <QStringList>
 
 #include <algorithm>
 #include <charconv>
@@ -15,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,7 +56,7 @@ bool ParseArgs(int argc, char **argv, Options &opts)
 class PhaseTimer
 {
 public:
-    enum Phase { Read, Prints, Diff, Output, PhaseCount };
+    enum Phase { Read, Diff, Output, PhaseCount };
 
     void Done(Phase phase)
     {
@@ -65,8 +66,8 @@ public:
     }
     void Print() const
     {
-        static const char *const names[] = {"read+decode+split", "fingerprints", "diff",
-                                            "output"};
+        static const char *const names[] = {"read+decode+split+fingerprints (both files at once)",
+                                            "diff", "output"};
         for (int p = 0; p < PhaseCount; ++p)
             std::fprintf(stderr, "%s: %.1f ms\n", names[p], fTotals[p]);
     }
@@ -76,13 +77,38 @@ private:
     std::chrono::steady_clock::time_point fStart = std::chrono::steady_clock::now();
 };
 
-std::vector<uint32_t> Fingerprints(const QStringList &lines, const Options &opts)
-{
+// One text as the window holds it, and its fingerprints.
+struct Text {
+    TLineStore lines;
     std::vector<uint32_t> prints;
-    prints.reserve(std::size_t(lines.size()));
-    for (const QString &line : lines)
-        prints.push_back(HashLine(line, opts.ignoreCase, opts.ignoreBlanks));
-    return prints;
+};
+
+void ReadAndHash(const char *file, const Options &opts, Text &text)
+{
+    LoadFromFile(text.lines, QFile::decodeName(file));
+    text.prints.resize(std::size_t(text.lines.Count()));
+    for (qsizetype i = 0; i < text.lines.Count(); ++i)
+        text.prints[std::size_t(i)] = text.lines.Line(i).Visit(
+            [&](auto line) { return HashLine(line, opts.ignoreCase, opts.ignoreBlanks); });
+}
+
+// Each file is read, split and fingerprinted on a thread of its own; the texts share
+// nothing, so the two run at once on two cores.
+void ReadBoth(const Options &opts, Text &text1, Text &text2)
+{
+    std::exception_ptr failure2;
+    {
+        std::jthread second([&] {
+            try {
+                ReadAndHash(opts.files[1], opts, text2);
+            } catch (...) {
+                failure2 = std::current_exception();
+            }
+        });
+        ReadAndHash(opts.files[0], opts, text1);
+    } // joined here, also when the first file failed
+    if (failure2)
+        std::rethrow_exception(failure2);
 }
 
 // An empty text is still a text: the engine takes a null array for "no text at all".
@@ -137,18 +163,13 @@ int main(int argc, char **argv)
         return 1;
     }
     PhaseTimer timer;
-    // Both texts stay in memory, as in the window: freeing the first before reading the
-    // second was measured slower, the allocator's reuse of two million small blocks
-    // costing more than fresh pages.
-    QStringList lines1, lines2;
+    // Both texts stay in memory, as in the window.
+    Text text1, text2;
     TDiff diff;
     try {
-        LoadFromFile(lines1, QFile::decodeName(opts.files[0]));
-        LoadFromFile(lines2, QFile::decodeName(opts.files[1]));
+        ReadBoth(opts, text1, text2);
         timer.Done(PhaseTimer::Read);
-        const std::vector<uint32_t> prints1 = Fingerprints(lines1, opts);
-        const std::vector<uint32_t> prints2 = Fingerprints(lines2, opts);
-        timer.Done(PhaseTimer::Prints);
+        const std::vector<uint32_t> &prints1 = text1.prints, &prints2 = text2.prints;
         // Without a pump hook or a progress handler the run never reads the clock.
         diff.Execute(Present(prints1), Present(prints2), LineCount(prints1),
                      LineCount(prints2));
@@ -161,8 +182,7 @@ int main(int argc, char **argv)
     timer.Done(PhaseTimer::Output);
     if (opts.time)
         timer.Print();
-    // The process ends here: the system takes the memory back at once, whereas freeing the
-    // strings one by one costs about a tenth of a second on a million-line pair.
+    // The process ends here: the system takes the memory back at once.
     const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!written)
         std::perror("dravlin-script: cannot write the script");

@@ -1,0 +1,102 @@
+// The line store and its builder. Lines that need no more than Latin-1 are kept one byte a
+// character; a file's lines of plain ASCII are its own bytes, never copied.
+#include "LineStore.h"
+
+#include <limits>
+#include <new>
+
+namespace
+{
+
+bool IsAscii(QStringView Text)
+{
+    for (QChar C : Text)
+        if (C.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool operator==(TLineView A, TLineView B)
+{
+    if (A.Size() != B.Size())
+        return false;
+    return A.Visit([&](auto Left) { return B.Visit([&](auto Right) { return Left == Right; }); });
+}
+
+TLineStore::TLineStore(const QStringList &Lines)
+{
+    qsizetype NarrowSize = 0, WideSize = 0;
+    for (const QString &Line : Lines)
+        (IsAscii(Line) ? NarrowSize : WideSize) += Line.size();
+    TLineStoreBuilder Builder;
+    Builder.Reserve(Lines.size());
+    Builder.Narrow().reserve(NarrowSize);
+    Builder.Wide().reserve(WideSize);
+    for (const QString &Line : Lines) {
+        if (IsAscii(Line)) {
+            Builder.AddNarrow(Builder.Narrow().size(), Line.size());
+            Builder.Narrow().append(Line.toLatin1());
+        } else {
+            Builder.AddWide(Builder.Wide().size(), Line.size());
+            Builder.Wide().append(Line);
+        }
+    }
+    *this = Builder.Finish();
+}
+
+qsizetype TLineStore::ByteSize() const
+{
+    return d ? d->Narrow.size() + 2 * d->Wide.size() : 0;
+}
+
+bool TLineStore::Holds(TLineView View) const
+{
+    if (!d || View.IsEmpty())
+        return false;
+    const auto *P = static_cast<const char *>(View.Data());
+    const auto *Base = View.IsWide() ? reinterpret_cast<const char *>(d->Wide.constData())
+                                     : d->Narrow.constData();
+    const qsizetype Bytes = View.IsWide() ? 2 * d->Wide.size() : d->Narrow.size();
+    // Compared as integers: pointers into different objects have no order in the language.
+    const auto Pos = reinterpret_cast<uintptr_t>(P), Begin = reinterpret_cast<uintptr_t>(Base);
+    return Pos >= Begin && Pos < Begin + uintptr_t(Bytes);
+}
+
+QStringList TLineStore::ToStringList() const
+{
+    QStringList Lines;
+    Lines.reserve(Count());
+    for (qsizetype i = 0; i < Count(); ++i)
+        Lines.append(Line(i).ToString());
+    return Lines;
+}
+
+void TLineStoreBuilder::Reserve(qsizetype Lines)
+{
+    fData->Starts.reserve(size_t(Lines));
+    fData->Lengths.reserve(size_t(Lines));
+}
+
+void TLineStoreBuilder::Add(quint64 Start, qsizetype Length)
+{
+    if (quint64(Length) > std::numeric_limits<quint32>::max())
+        throw std::bad_alloc();
+    fData->Starts.push_back(Start);
+    fData->Lengths.push_back(quint32(Length));
+}
+
+void TLineStoreBuilder::MoveToWide(qsizetype Index, qsizetype Start, qsizetype Length)
+{
+    fData->Starts[size_t(Index)] = quint64(Start) | TLineStore::csWideBit;
+    fData->Lengths[size_t(Index)] = quint32(Length);
+}
+
+TLineStore TLineStoreBuilder::Finish()
+{
+    TLineStore Store;
+    Store.d = std::move(fData);
+    fData = std::make_shared<TLineStore::TData>();
+    return Store;
+}
