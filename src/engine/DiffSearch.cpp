@@ -24,6 +24,98 @@
 #include <QtGlobal>
 #include <algorithm>
 
+namespace {
+
+// The snakes of one pass over the diagonals of a region, in the form the inner loops want:
+// on diagonal k, line y = x + yOff - k of file 2 is a2[x + yOff - k], so one index serves
+// both arrays, and the region's edge in y becomes a bound on x: x < x1 + M + k forward,
+// x > x1 + k backward. Which of that and the edge in x binds depends only on the side of
+// diagonal delta (forward) or 0 (backward) that k lies on, so each stretch of diagonals is
+// walked with one bound known in advance.
+struct TDiagonals {
+    const uint32_t *a1, *a2;
+    int x1, x2, yOff, M, delta;
+
+    // Forward snake from x on diagonal k, up to (not including) x = end.
+    int ForwardSnake(int k, int x, int end) const
+    {
+        const ptrdiff_t off = ptrdiff_t(yOff) - k;
+        while (x < end && a1[x] == a2[x + off])
+            ++x;
+        return x;
+    }
+    // Backward snake from x on diagonal k, down to (not below) x = begin.
+    int BackwardSnake(int k, int x, int begin) const
+    {
+        const ptrdiff_t off = ptrdiff_t(yOff) - k - 1;
+        while (x > begin && a1[x - 1] == a2[x + off])
+            --x;
+        return x;
+    }
+    int ForwardEnd(int k) const { return std::min(x2, x1 + M + k); }
+    int BackwardBegin(int k) const { return std::max(x1, x1 + k); }
+
+    // Diagonals From, From + 2 .. To, each between two diagonals of the front: step down
+    // from k + 1 when that reached further than k - 1, else right from k - 1 (a max: the
+    // comparison is unpredictable, a branch on it would be mispredicted half the time).
+    // With Test, stops at the first where the fronts overlap and returns it; else returns
+    // the diagonal after To. Prerequisites: From and To have the same parity.
+    template <bool Test>
+    int ForwardRun(int From, int To, int32_t *vf, const int32_t *vb, int &furthest) const
+    {
+        int k = From;
+        for (; k <= To; k += 2)
+            if (ForwardStep<Test>(k, ForwardEnd(k), vf, vb, furthest))
+                return k;
+        return k;
+    }
+    template <bool Test>
+    bool ForwardStep(int k, int end, int32_t *vf, const int32_t *vb, int &furthest) const
+    {
+        const int x = ForwardSnake(k, std::max(vf[k - 1] + 1, vf[k + 1]), end);
+        vf[k] = x;
+        furthest = std::max(furthest, x);
+        return Test && x >= vb[k];
+    }
+    // A front's end: one neighbour only, so the start x is given.
+    bool ForwardEnd(int k, int x, int32_t *vf, const int32_t *vb, int &furthest,
+                    bool Test) const
+    {
+        x = ForwardSnake(k, x, ForwardEnd(k));
+        vf[k] = x;
+        furthest = std::max(furthest, x);
+        return Test && x >= vb[k];
+    }
+    // The mirror image: up from k - 1 when k + 1 reached less far back, else left from
+    // k + 1, as a min. Below diagonal 0 the edge in x binds, from it on the edge in y.
+    template <bool Test>
+    int BackwardRun(int From, int To, int32_t *vb, const int32_t *vf, int &least) const
+    {
+        int k = From;
+        for (; k <= To; k += 2)
+            if (BackwardStep<Test>(k, BackwardBegin(k), vb, vf, least))
+                return k;
+        return k;
+    }
+    template <bool Test>
+    bool BackwardStep(int k, int begin, int32_t *vb, const int32_t *vf, int &least) const
+    {
+        const int x = BackwardSnake(k, std::min(vb[k - 1], vb[k + 1] - 1), begin);
+        vb[k] = x;
+        least = std::min(least, x);
+        return Test && vf[k] >= x;
+    }
+    bool BackwardEnd(int k, int x, int32_t *vb, const int32_t *vf, int &least, bool Test) const
+    {
+        x = BackwardSnake(k, x, BackwardBegin(k));
+        vb[k] = x;
+        least = std::min(least, x);
+        return Test && vf[k] >= x;
+    }
+};
+
+} // namespace
+
 bool TDiff::PumpAndCheckCancel()
 {
     if (fPumpHook)
@@ -95,11 +187,9 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
 // backward front is then one iteration behind on the same parity).
 bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
 {
-    const uint32_t *a1 = Array1;
-    const uint32_t *a2 = Array2;
     int32_t *vf = diagVecF;
     const int32_t *vb = diagVecB;
-    const int x1 = region.x1, y1 = region.y1, x2 = region.x2, y2 = region.y2;
+    const int x1 = region.x1, y1 = region.y1, x2 = region.x2;
     const int N = region.N, M = region.M, delta = region.delta;
     const bool odd = (delta & 1) != 0;
 
@@ -112,35 +202,43 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
     }
     const int lo = std::max(-D, D - 2 * M);
     const int hi = std::min(D, 2 * N - D);
+    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M, delta};
     int furthest = fForwardX;
+    // The overlap can hold only for odd delta and delta - D < k < delta + D; these bounds
+    // have the parity of the front's diagonals.
+    const int testLo = odd ? std::max(lo, delta - D + 1) : hi + 2;
+    const int testHi = odd ? std::min(hi, delta + D - 1) : hi;
+    auto testable = [&](int k) { return k >= testLo && k <= testHi; };
+    // The front's two ends have one neighbour each (down from k + 1 at k = -D, right from
+    // k - 1 at k = D); the diagonals between run in three stretches, before, inside and
+    // after the testable ones, so that no diagonal pays for a test it cannot pass.
+    int k = lo;
     bool found = false;
-    for (int k = lo; k <= hi; k += 2) {
-        // Step down from k+1 when it reached further than k-1, else right from k-1. As a
-        // max it needs no branch on the data: the comparison is unpredictable.
-        int x;
-        if (k == -D)
-            x = vf[k + 1];
-        else if (k == D)
-            x = vf[k - 1] + 1;
-        else
-            x = std::max(vf[k - 1] + 1, vf[k + 1]);
-        int y = x - x1 + y1 - k;
-        while (x < x2 && y < y2 && a1[x] == a2[y]) {
-            ++x, ++y;
+    if (k == -D) {
+        found = g.ForwardEnd(k, vf[k + 1], vf, vb, furthest, testable(k));
+        k += found ? 0 : 2;
+    }
+    const int inner = hi == D ? D - 2 : hi; // last diagonal with two neighbours
+    if (!found) {
+        k = g.ForwardRun<false>(k, std::min(inner, testLo - 2), vf, vb, furthest);
+        const int end = std::min(inner, testHi);
+        k = g.ForwardRun<true>(k, end, vf, vb, furthest);
+        found = k <= end;
+    }
+    if (!found) {
+        k = g.ForwardRun<false>(k, inner, vf, vb, furthest);
+        if (k == D)
+            found = g.ForwardEnd(k, vf[k - 1] + 1, vf, vb, furthest, testable(k));
+    }
+    if (found) {
+        int x = vf[k], y = x + g.yOff - k;
+        split.xe = x;
+        split.ye = y;
+        while (x > x1 && y > y1 && Array1[x - 1] == Array2[y - 1]) {
+            --x, --y;
         }
-        vf[k] = x;
-        furthest = std::max(furthest, x);
-        if (odd && k > delta - D && k < delta + D && x >= vb[k]) {
-            split.xe = x;
-            split.ye = y;
-            while (x > x1 && y > y1 && a1[x - 1] == a2[y - 1]) {
-                --x, --y;
-            }
-            split.x = x;
-            split.y = y;
-            found = true;
-            break;
-        }
+        split.x = x;
+        split.y = y;
     }
     if (!found && region.rightCount > 0)
         furthest = std::max(furthest, region.rightBest + (D - N));
@@ -157,13 +255,10 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
 // only when delta is even.
 bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
 {
-    const uint32_t *a1 = Array1;
-    const uint32_t *a2 = Array2;
     const int32_t *vf = diagVecF;
     int32_t *vb = diagVecB;
     const int x1 = region.x1, y1 = region.y1, x2 = region.x2, y2 = region.y2;
     const int N = region.N, M = region.M, delta = region.delta;
-    const bool even = (delta & 1) == 0;
 
     // Below the box, diagonal delta - D + 2d carries the value the left edge (r = N) left
     // on diagonal d - M in iteration N + d, less the D - N - d left moves made since. The
@@ -188,35 +283,41 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
 
     const int lo = std::max(delta - D, D - N - M);
     const int hi = std::min(delta + D, N + M - D);
+    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M, delta};
+    // The overlap can hold only for even delta and -D <= k <= D.
+    const bool even = (delta & 1) == 0;
+    const int testLo = even ? std::max(lo, -D) : hi + 2;
+    const int testHi = even ? std::min(hi, D) : hi;
+    auto testable = [&](int k) { return k >= testLo && k <= testHi; };
+    // The ends have one neighbour each (left from k + 1 at k = delta - D, up from k - 1
+    // at k = delta + D); the diagonals between run in three stretches as forward.
+    int k = lo;
     bool found = false;
-    for (int k = lo; k <= hi; k += 2) {
-        // Step up from k-1 when k+1 reached less far back, else left from k+1; as a min,
-        // branch-free like the forward step. Inside the box the clip at +-MaxD is never
-        // met before the front's own ends.
-        int x;
-        if (k == delta - D)
-            x = vb[k + 1] - 1;
-        else if (k == delta + D)
-            x = vb[k - 1];
-        else
-            x = std::min(vb[k - 1], vb[k + 1] - 1);
-        int y = x - x1 + y1 - k;
-        while (x > x1 && y > y1 && a1[x - 1] == a2[y - 1]) {
-            --x, --y;
+    if (k == delta - D) {
+        found = g.BackwardEnd(k, vb[k + 1] - 1, vb, vf, least, testable(k));
+        k += found ? 0 : 2;
+    }
+    const int inner = hi == delta + D ? hi - 2 : hi;
+    if (!found) {
+        k = g.BackwardRun<false>(k, std::min(inner, testLo - 2), vb, vf, least);
+        const int end = std::min(inner, testHi);
+        k = g.BackwardRun<true>(k, end, vb, vf, least);
+        found = k <= end;
+    }
+    if (!found) {
+        k = g.BackwardRun<false>(k, inner, vb, vf, least);
+        if (k == delta + D)
+            found = g.BackwardEnd(k, vb[k - 1], vb, vf, least, testable(k));
+    }
+    if (found) {
+        int x = vb[k], y = x + g.yOff - k;
+        split.x = x;
+        split.y = y;
+        while (x < x2 && y < y2 && Array1[x] == Array2[y]) {
+            ++x, ++y;
         }
-        vb[k] = x;
-        least = std::min(least, x);
-        if (even && k >= -D && k <= D && vf[k] >= x) {
-            split.x = x;
-            split.y = y;
-            while (x < x2 && y < y2 && a1[x] == a2[y]) {
-                ++x, ++y;
-            }
-            split.xe = x;
-            split.ye = y;
-            found = true;
-            break;
-        }
+        split.xe = x;
+        split.ye = y;
     }
     fBackwardX = least;
     return found;

@@ -2,8 +2,8 @@
 // character; a file's lines of plain ASCII are its own bytes, never copied.
 #include "LineStore.h"
 
-#include <limits>
-#include <new>
+#include "LxHugePages.h"
+
 
 namespace
 {
@@ -75,16 +75,12 @@ QStringList TLineStore::ToStringList() const
 
 void TLineStoreBuilder::Reserve(qsizetype Lines)
 {
-    fData->Starts.reserve(size_t(Lines));
-    fData->Lengths.reserve(size_t(Lines));
-}
-
-void TLineStoreBuilder::Add(quint64 Start, qsizetype Length)
-{
-    if (quint64(Length) > std::numeric_limits<quint32>::max())
-        throw std::bad_alloc();
-    fData->Starts.push_back(Start);
-    fData->Lengths.push_back(quint32(Length));
+    std::vector<quint64> &starts = fData->Starts;
+    std::vector<quint32> &lengths = fData->Lengths;
+    starts.reserve(size_t(Lines));
+    lengths.reserve(size_t(Lines));
+    LxAdviseHugePages(starts.data(), starts.capacity() * sizeof(quint64));
+    LxAdviseHugePages(lengths.data(), lengths.capacity() * sizeof(quint32));
 }
 
 void TLineStoreBuilder::MoveToWide(qsizetype Index, qsizetype Start, qsizetype Length)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 // A line's characters where their store keeps them: one byte a character (Latin-1) for a
@@ -131,6 +132,12 @@ public:
     TLineStore Finish();
 
 private:
-    void Add(quint64 Start, qsizetype Length);
+    void Add(quint64 Start, qsizetype Length)
+    {
+        if (quint64(Length) > 0xFFFFFFFFu)
+            throw std::bad_alloc();
+        fData->Starts.push_back(Start);
+        fData->Lengths.push_back(quint32(Length));
+    }
     std::shared_ptr<TLineStore::TData> fData;
 };

@@ -5,6 +5,7 @@
 // read-only.
 #include "TextFile.h"
 
+#include "LxHugePages.h"
 #include "TextReader.h"
 
 #include <QFile>
@@ -17,9 +18,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 #else
 #include <QFileInfo>
 #endif
@@ -58,23 +56,6 @@ public:
 private:
     int fFd;
 };
-
-// Asks for huge pages behind a big buffer that is about to be filled. First touches of
-// fresh memory dominate the cost of reading a big file, and with 2 MB pages there are 512
-// times fewer of them. Only advice: without huge pages nothing changes.
-void AdviseHugePages(QByteArray &Bytes)
-{
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t csHugePage = 2 * 1024 * 1024;
-    const auto Begin = reinterpret_cast<uintptr_t>(Bytes.data());
-    const uintptr_t First = (Begin + csHugePage - 1) & ~(csHugePage - 1);
-    const uintptr_t Last = (Begin + uintptr_t(Bytes.size())) & ~(csHugePage - 1);
-    if (First < Last)
-        ::madvise(reinterpret_cast<void *>(First), Last - First, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Bytes);
-#endif
-}
 
 // read() that retries when a signal interrupts it.
 ssize_t ReadSome(int Fd, char *Buffer, size_t Size)
@@ -147,7 +128,7 @@ QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
 
     // Sized once from fstat, so a file is read in one go into memory touched only once.
     QByteArray Bytes(qsizetype(St.st_size), Qt::Uninitialized);
-    AdviseHugePages(Bytes);
+    LxAdviseHugePages(Bytes.constData(), size_t(Bytes.size()));
     if (!ReadToEnd(Fd, Bytes, Stop))
         ThrowCannotOpen(FileName, qt_error_string(errno));
     return Bytes;

@@ -141,6 +141,9 @@ template <typename TSource> TLineStore SplitLines(TSource &Source)
 {
     TLineStoreBuilder Builder;
     const qsizetype Size = Source.Size();
+    // Room for lines of 8 units on average, so that texts of longer lines (nearly all)
+    // never move their index while it grows; room never used is never touched.
+    Builder.Reserve(Size / 8 + 1);
     qsizetype P = 0;
     while (P < Size && Source.Unit(P) != u'\0') {
         const qsizetype LineEnd = Source.FindLineEnd(P);

@@ -7,6 +7,7 @@
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
 #include "HashLine.h"
+#include "LxHugePages.h"
 #include "LxStatusBar.h"
 #include "Overview.h"
 #include "PaintBox.h"
@@ -67,6 +68,8 @@ void Fingerprints(const TLineStore &Lines1, const TLineStore &Lines2, bool Ignor
 {
     Arr1 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines1.Count()));
     Arr2 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines2.Count()));
+    LxAdviseHugePages(Arr1.get(), std::size_t(Lines1.Count()) * sizeof(uint32_t));
+    LxAdviseHugePages(Arr2.get(), std::size_t(Lines2.Count()) * sizeof(uint32_t));
     const bool parallel = Lines1.Count() + Lines2.Count() >= kParallelFingerprintsFrom;
     const qsizetype half1 = parallel ? Lines1.Count() / 2 : Lines1.Count();
     const qsizetype half2 = parallel ? Lines2.Count() / 2 : Lines2.Count();

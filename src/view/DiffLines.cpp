@@ -3,10 +3,7 @@
 // no string.
 #include "DiffLines.h"
 
-#include <cstdint>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
+#include "LxHugePages.h"
 
 namespace {
 
@@ -15,24 +12,6 @@ quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
     if (ClrIndex > 15)
         throw EDiffControlError();
     return (ClrIndex << DIFF_COLOR_SHIFT) | LineNum;
-}
-
-// Asks for huge pages behind a big array that is about to be filled. The first touches of
-// a million rows' fresh memory were most of the first layout's time (210 ms, 70 ms with
-// the advice); with 2 MB pages there are 512 times fewer. Only advice: without huge pages
-// nothing changes.
-template <typename T> void AdviseHugePages(const std::vector<T> &Array)
-{
-#ifdef Q_OS_LINUX
-    constexpr uintptr_t csHugePage = 2 * 1024 * 1024;
-    const auto begin = reinterpret_cast<uintptr_t>(Array.data());
-    const uintptr_t first = (begin + csHugePage - 1) & ~(csHugePage - 1);
-    const uintptr_t last = (begin + uintptr_t(Array.capacity()) * sizeof(T)) & ~(csHugePage - 1);
-    if (first < last)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(Array);
-#endif
 }
 
 } // namespace
@@ -52,8 +31,10 @@ void TDiffLines::Reserve(int Rows)
 {
     fTexts.reserve(size_t(Rows));
     fWords.reserve(size_t(Rows));
-    AdviseHugePages(fTexts);
-    AdviseHugePages(fWords);
+    // The first layout of a million rows spent most of its time on the first touches of
+    // these arrays (210 ms, 70 ms with the advice).
+    LxAdviseHugePages(fTexts.data(), fTexts.capacity() * sizeof(TLineView));
+    LxAdviseHugePages(fWords.data(), fWords.capacity() * sizeof(quint32));
 }
 
 void TDiffLines::CheckListIndex(int Index) const

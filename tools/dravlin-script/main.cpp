@@ -4,6 +4,7 @@
 // not be written.
 #include "Diff.h"
 #include "HashLine.h"
+#include "LxHugePages.h"
 #include "TextReader.h"
 
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,14 +82,18 @@ private:
 // One text as the window holds it, and its fingerprints.
 struct Text {
     TLineStore lines;
-    std::vector<uint32_t> prints;
+    std::unique_ptr<uint32_t[]> prints;
 };
 
 void ReadAndHash(const char *file, const Options &opts, Text &text)
 {
     LoadFromFile(text.lines, QFile::decodeName(file));
-    text.prints.resize(std::size_t(text.lines.Count()));
-    for (qsizetype i = 0; i < text.lines.Count(); ++i)
+    const qsizetype count = text.lines.Count();
+    // One more than needed: an empty text still gets an array, which the engine takes for
+    // "a text of no lines" (a null array means no text at all).
+    text.prints = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(count) + 1);
+    LxAdviseHugePages(text.prints.get(), std::size_t(count) * sizeof(uint32_t));
+    for (qsizetype i = 0; i < count; ++i)
         text.prints[std::size_t(i)] = text.lines.Line(i).Visit(
             [&](auto line) { return HashLine(line, opts.ignoreCase, opts.ignoreBlanks); });
 }
@@ -111,17 +117,10 @@ void ReadBoth(const Options &opts, Text &text1, Text &text2)
         std::rethrow_exception(failure2);
 }
 
-// An empty text is still a text: the engine takes a null array for "no text at all".
-const uint32_t *Present(const std::vector<uint32_t> &prints)
-{
-    static const uint32_t none = 0;
-    return prints.empty() ? &none : prints.data();
-}
-
 // A count past the engine's limit stays past it instead of wrapping, so Execute refuses it.
-int LineCount(const std::vector<uint32_t> &prints)
+int LineCount(const Text &text)
 {
-    return int(std::min<std::size_t>(prints.size(), std::size_t(TDiff::MAX_LINES) + 1));
+    return int(std::min<qsizetype>(text.lines.Count(), qsizetype(TDiff::MAX_LINES) + 1));
 }
 
 void AppendNumber(std::string &out, int value)
@@ -169,10 +168,10 @@ int main(int argc, char **argv)
     try {
         ReadBoth(opts, text1, text2);
         timer.Done(PhaseTimer::Read);
-        const std::vector<uint32_t> &prints1 = text1.prints, &prints2 = text2.prints;
+
         // Without a pump hook or a progress handler the run never reads the clock.
-        diff.Execute(Present(prints1), Present(prints2), LineCount(prints1),
-                     LineCount(prints2));
+        diff.Execute(text1.prints.get(), text2.prints.get(), LineCount(text1),
+                     LineCount(text2));
         timer.Done(PhaseTimer::Diff);
     } catch (const ELxError &e) {
         PrintError(e);
