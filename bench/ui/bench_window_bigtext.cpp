@@ -286,8 +286,9 @@ void PrintRun(const char *label, const RunMarks &m, const EventLoopProbe &probe)
     std::printf("  cpu: load %.0f ms, fingerprints %.0f, engine %.0f, layout %.0f\n",
                 Ms(m.cpuLoaded - m.cpuChoose), Ms(m.cpuEngineFirst - m.cpuLoaded),
                 Ms(m.cpuEngineLast - m.cpuEngineFirst), Ms(m.cpuCompared - m.cpuEngineLast));
-    std::printf("  event loop: worst gap %.1f ms during the engine, %.0f ms over the step\n",
-                probe.WorstGapMs(m.engineFirst, m.engineLast),
+    std::printf("  event loop: worst gap %.1f ms while loading, %.1f ms during the engine, %.0f "
+                "ms over the step\n",
+                probe.WorstGapMs(m.choose, m.loaded), probe.WorstGapMs(m.engineFirst, m.engineLast),
                 probe.WorstGapMs(m.choose, m.shown));
     QString texts;
     int64_t last = m.engineFirst;

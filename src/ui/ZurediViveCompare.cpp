@@ -6,8 +6,7 @@
 #include "Diff.h"
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
-#include "HashLine.h"
-#include "LxHugePages.h"
+#include "Fingerprints.h"
 #include "LxStatusBar.h"
 #include "Overview.h"
 #include "PaintBox.h"
@@ -17,10 +16,6 @@
 #include <QPainter>
 #include <QSplitter>
 #include <chrono>
-#include <exception>
-#include <memory>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -45,54 +40,6 @@ private:
     bool &fComparing;
     QAction *fCancel;
 };
-
-// From this many lines on (both sides together) the second halves of both lists are
-// hashed on a second thread: fingerprinting is most of the wait before the search starts,
-// every line is independent, and starting a thread costs tens of microseconds.
-constexpr qsizetype kParallelFingerprintsFrom = 100'000;
-
-using TFingerprints = std::unique_ptr<uint32_t[]>;
-
-void HashRange(const TLineStore &Lines, qsizetype From, qsizetype To, bool IgnoreCase,
-               bool IgnoreBlanks, uint32_t *Out)
-{
-    for (qsizetype i = From; i < To; ++i)
-        Out[i] = Lines.Line(i).Visit(
-            [&](auto Line) { return HashLine(Line, IgnoreCase, IgnoreBlanks); });
-}
-
-// Left uninitialised until hashed, so each thread is the first to touch its own half.
-// Prerequisites: nothing changes either list until this returns (the worker reads them).
-void Fingerprints(const TLineStore &Lines1, const TLineStore &Lines2, bool IgnoreCase,
-                  bool IgnoreBlanks, TFingerprints &Arr1, TFingerprints &Arr2)
-{
-    Arr1 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines1.Count()));
-    Arr2 = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(Lines2.Count()));
-    LxAdviseHugePages(Arr1.get(), std::size_t(Lines1.Count()) * sizeof(uint32_t));
-    LxAdviseHugePages(Arr2.get(), std::size_t(Lines2.Count()) * sizeof(uint32_t));
-    const bool parallel = Lines1.Count() + Lines2.Count() >= kParallelFingerprintsFrom;
-    const qsizetype half1 = parallel ? Lines1.Count() / 2 : Lines1.Count();
-    const qsizetype half2 = parallel ? Lines2.Count() / 2 : Lines2.Count();
-    std::exception_ptr failure;
-    {
-        std::jthread worker;
-        if (parallel)
-            worker = std::jthread([&] {
-                try {
-                    HashRange(Lines1, half1, Lines1.Count(), IgnoreCase, IgnoreBlanks,
-                              Arr1.get());
-                    HashRange(Lines2, half2, Lines2.Count(), IgnoreCase, IgnoreBlanks,
-                              Arr2.get());
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        HashRange(Lines1, 0, half1, IgnoreCase, IgnoreBlanks, Arr1.get());
-        HashRange(Lines2, 0, half2, IgnoreCase, IgnoreBlanks, Arr2.get());
-    } // the worker is joined here, also when this thread threw
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 qint64 NowMs()
 {
@@ -123,14 +70,15 @@ void TLxZurediViveForm::actCompareExecute()
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
     const QString optionText = CompareOptionText(ignoreCase, ignoreBlanks);
-    TFingerprints arr1, arr2;
-    Fingerprints(Lines1, Lines2, ignoreCase, ignoreBlanks, arr1, arr2);
+    // A side loaded from a file has been hashed while it loaded, with the options as they
+    // were then; only what no longer fits is hashed here.
+    UpdatePrints(Lines1, Lines2, ignoreCase, ignoreBlanks, Prints1, Prints2);
     bool completed = false;
     {
         TComparisonRun run(fComparing, Actions->actCancel);
         fLastPump = NowMs();
-        completed =
-            Diff->Execute(arr1.get(), arr2.get(), int(Lines1.Count()), int(Lines2.Count()));
+        completed = Diff->Execute(Prints1.Data(), Prints2.Data(), int(Lines1.Count()),
+                                  int(Lines2.Count()));
         if (completed && !fCloseRequested) {
             SetFilesCompared(true);
             DisplayDiffs();

@@ -4,6 +4,8 @@
 // widgets, the command table and the enabling rules, and forwards.
 #pragma once
 
+#include "DiffLines.h"
+#include "Fingerprints.h"
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
 #include "SideFiles.h"
@@ -89,6 +91,7 @@ public:
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
     TDiffControl *DiffControl1, *DiffControl2, *DiffControlMerge;
     TLineStore Lines1, Lines2;
+    TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
     QStringList History1, History2;
     QString InitialDir1, InitialDir2; // the open dialogs' start folders
     int SelectedFilter = 0;           // the open dialogs share their filter entry
@@ -123,13 +126,19 @@ private:
     void BindCommands();
     TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
     TLineStore &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
-    TLineStore ReadInBackground(const QString &Path);
+    // A side's file as the worker leaves it: the lines, their plain rows and fingerprints.
+    struct TLoadedSide {
+        TLineStore Lines;
+        TDiffLines Rows;
+        TSidePrints Prints;
+    };
+    TLoadedSide ReadInBackground(const QString &Path);
     bool Busy() const { return fComparing || fLoading; }
     TCaptionBar *SideCaption(int Side) const
     {
         return Side == 1 ? pnlCaptionLeft : pnlCaptionRight;
     }
-    void ShowPlainLines(int Side);
+    void ShowPlainLines(int Side, const TDiffLines *Rows = nullptr);
     void SetScrollCoupling(bool Side, bool Merge);
     void pbPosPaint(QPainter &p);
     void pbFilePaint(QPainter &p);

@@ -39,11 +39,14 @@ void TLxZurediViveForm::SetFileName(int Side, const QString &Name)
     SideCaption(Side)->SetCaption(QStringLiteral("  ") + Name);
 }
 
-void TLxZurediViveForm::ShowPlainLines(int Side)
+void TLxZurediViveForm::ShowPlainLines(int Side, const TDiffLines *Rows)
 {
     TDiffControl *view = SideView(Side);
     view->KillFocus();
-    view->Lines().Assign(SideLines(Side));
+    if (Rows)
+        view->Lines().Assign(*Rows); // rows are shared: no copy of a million rows
+    else
+        view->Lines().Assign(SideLines(Side));
 }
 
 namespace {
@@ -71,19 +74,27 @@ private:
 
 } // namespace
 
-TLineStore TLxZurediViveForm::ReadInBackground(const QString &Path)
+TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString &Path)
 {
     // The read runs on a worker thread while this one goes on with the event loop, so the
     // window paints, and the enabling rules (which see Loading()) refuse every command
-    // but closing. Nothing of the window is touched by the worker.
-    TLineStore lines;
+    // but closing. Nothing of the window is touched by the worker: it also lays out the
+    // plain rows and takes the fingerprints (with the options as they are now), so that
+    // neither showing the text nor the next comparison has to.
+    TLoadedSide loaded;
     std::exception_ptr failure;
     QEventLoop wait;
+    const bool ignoreCase = Actions->actIgnoreCase->isChecked();
+    const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
     {
         TLoadRun run(fLoading);
         std::jthread worker([&](std::stop_token stop) {
             try {
-                lines = ReadSide(Path, stop);
+                loaded.Lines = ReadSide(Path, stop);
+                if (!stop.stop_requested()) {
+                    loaded.Rows.Assign(loaded.Lines);
+                    loaded.Prints = TSidePrints(loaded.Lines, ignoreCase, ignoreBlanks);
+                }
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -95,7 +106,7 @@ TLineStore TLxZurediViveForm::ReadInBackground(const QString &Path)
     fLoadStop = std::stop_source(std::nostopstate);
     if (failure && !fCloseRequested)
         std::rethrow_exception(failure);
-    return lines;
+    return loaded;
 }
 
 void TLxZurediViveForm::DoOpenFile(int Side)
@@ -112,14 +123,15 @@ void TLxZurediViveForm::DoOpenFile(int Side)
         SideCaption(Side)->btnFileKind->setText(FileKindName(kind));
     }
     SetFilesCompared(false);
-    TLineStore lines = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
+    TLoadedSide loaded = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
     if (fCloseRequested) {
         // The window was closed while the file was read: the read is dropped.
         close();
         return;
     }
-    SideLines(Side) = std::move(lines);
-    ShowPlainLines(Side);
+    SideLines(Side) = std::move(loaded.Lines);
+    (Side == 1 ? Prints1 : Prints2) = std::move(loaded.Prints);
+    ShowPlainLines(Side, &loaded.Rows);
     (Side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(name);
     TDiffControl *view = SideView(Side);
     view->SetMaxLineNum(1);

@@ -29,12 +29,12 @@ TDiffLines &TDiffLines::operator=(const TDiffLines &Other)
 
 void TDiffLines::Reserve(int Rows)
 {
-    fTexts.reserve(size_t(Rows));
-    fWords.reserve(size_t(Rows));
+    fTexts.reserve(Rows);
+    fWords.reserve(Rows);
     // The first layout of a million rows spent most of its time on the first touches of
     // these arrays (210 ms, 70 ms with the advice).
-    LxAdviseHugePages(fTexts.data(), fTexts.capacity() * sizeof(TLineView));
-    LxAdviseHugePages(fWords.data(), fWords.capacity() * sizeof(quint32));
+    LxAdviseHugePages(fTexts.constData(), size_t(fTexts.capacity()) * sizeof(TLineView));
+    LxAdviseHugePages(fWords.constData(), size_t(fWords.capacity()) * sizeof(quint32));
 }
 
 void TDiffLines::CheckListIndex(int Index) const
@@ -51,7 +51,7 @@ QString TDiffLines::Strings(int Index) const
 TLineView TDiffLines::Text(int Index) const
 {
     CheckListIndex(Index);
-    return fTexts[size_t(Index)];
+    return fTexts[Index];
 }
 
 QStringList TDiffLines::Texts(int Start, int Length) const
@@ -70,13 +70,13 @@ TLineView TDiffLines::Own(const QString &S)
     // A string without a heap block of its own (a literal, or raw data someone else owns)
     // is copied, so that the view never outlives its characters.
     fOwned.push_back(S.data_ptr().isMutable() ? S : QString(S.constData(), S.size()));
-    return QStringView(fOwned.back());
+    return QStringView(fOwned.constLast());
 }
 
 void TDiffLines::Keep(const TLineStore &Store)
 {
     // Rows come in long runs from one store, so the last one kept is nearly always it.
-    if (!fStores.empty() && fStores.back().SharesWith(Store))
+    if (!fStores.isEmpty() && fStores.constLast().SharesWith(Store))
         return;
     for (const TLineStore &kept : fStores)
         if (kept.SharesWith(Store))
@@ -87,7 +87,7 @@ void TDiffLines::Keep(const TLineStore &Store)
 void TDiffLines::SetString(int Index, const QString &S)
 {
     CheckListIndex(Index);
-    fTexts[size_t(Index)] = Own(S);
+    fTexts[Index] = Own(S);
     Changed();
 }
 
@@ -105,7 +105,7 @@ void TDiffLines::SetText(int Index, const TDiffLines &Source, int SourceIndex)
     }
     if (!text.IsEmpty() && kept.IsEmpty())
         kept = Own(text.ToString());
-    fTexts[size_t(Index)] = kept;
+    fTexts[Index] = kept;
     Changed();
 }
 
@@ -134,8 +134,8 @@ void TDiffLines::InsertLineInfo(int Index, const QString &S, quint32 LineNum, qu
     const quint32 Word = PackWord(LineNum, ClrIndex);
     if (Index < 0 || Index > Count())
         throw EDiffListError(Index);
-    fTexts.insert(fTexts.begin() + Index, Own(S));
-    fWords.insert(fWords.begin() + Index, Word);
+    fTexts.insert(Index, Own(S));
+    fWords.insert(Index, Word);
     Changed();
 }
 
@@ -147,8 +147,8 @@ int TDiffLines::Add(const QString &S)
 void TDiffLines::Delete(int Index)
 {
     CheckListIndex(Index);
-    fTexts.erase(fTexts.begin() + Index);
-    fWords.erase(fWords.begin() + Index);
+    fTexts.remove(Index);
+    fWords.remove(Index);
     Changed();
 }
 
@@ -175,13 +175,13 @@ void TDiffLines::CheckRow(int Index) const
 int TDiffLines::GetClrIndex(int Index) const
 {
     CheckRow(Index);
-    return int(fWords[size_t(Index)] >> DIFF_COLOR_SHIFT);
+    return int(fWords[Index] >> DIFF_COLOR_SHIFT);
 }
 
 void TDiffLines::SetClrIndex(int Index, int NewClrIndex)
 {
     CheckRow(Index);
-    quint32 &W = fWords[size_t(Index)];
+    quint32 &W = fWords[Index];
     W = (W & DIFF_NUM_MASK) | (quint32(NewClrIndex) << DIFF_COLOR_SHIFT);
     Changed();
 }
@@ -189,13 +189,13 @@ void TDiffLines::SetClrIndex(int Index, int NewClrIndex)
 int TDiffLines::GetLineNum(int Index) const
 {
     CheckRow(Index);
-    return int(fWords[size_t(Index)] & DIFF_NUM_MASK);
+    return int(fWords[Index] & DIFF_NUM_MASK);
 }
 
 void TDiffLines::SetLineNum(int Index, quint32 NewLineNum)
 {
     CheckRow(Index);
-    quint32 &W = fWords[size_t(Index)];
+    quint32 &W = fWords[Index];
     // Not masked: a number wider than 28 bits would spill into the colour, which the
     // caller rules out (texts are far shorter than 2^28 lines).
     W = (W & DIFF_COLOR_MASK) | NewLineNum;
@@ -205,13 +205,13 @@ void TDiffLines::SetLineNum(int Index, quint32 NewLineNum)
 quint32 TDiffLines::Word(int Index) const
 {
     CheckRow(Index);
-    return fWords[size_t(Index)];
+    return fWords[Index];
 }
 
 void TDiffLines::SetWord(int Index, quint32 Word)
 {
     CheckRow(Index);
-    fWords[size_t(Index)] = Word;
+    fWords[Index] = Word;
     Changed();
 }
 
@@ -229,10 +229,10 @@ void TDiffLines::Assign(const TDiffLines &Other)
 void TDiffLines::Assign(const QStringList &Lines)
 {
     ClearRows();
-    fTexts.reserve(size_t(Lines.size()));
+    fTexts.reserve(Lines.size());
     for (const QString &line : Lines)
         fTexts.push_back(Own(line));
-    fWords.assign(size_t(Lines.size()), 0u);
+    fWords.fill(0u, Lines.size());
     Changed();
 }
 
@@ -244,7 +244,7 @@ void TDiffLines::Assign(const TLineStore &Lines)
         fStores.push_back(Lines);
     for (qsizetype i = 0; i < Lines.Count(); ++i)
         fTexts.push_back(Lines.Line(i));
-    fWords.assign(size_t(Lines.Count()), 0u);
+    fWords.fill(0u, Lines.Count());
     Changed();
 }
 

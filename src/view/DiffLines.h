@@ -9,7 +9,6 @@
 
 #include <QStringList>
 #include <functional>
-#include <vector>
 
 // Bits 31..28 of a row's word: ColorIndex 0..15 (0 unchanged, 1 added, 2 modified,
 // 3 deleted; 4..15 are stored and painted but never produced).
@@ -112,12 +111,14 @@ private:
     TLineView Own(const QString &S);
     void Keep(const TLineStore &Store);
 
-    std::vector<TLineView> fTexts;
-    std::vector<quint32> fWords; // parallel to fTexts
+    // Implicitly shared, so that copying a million rows (a merge starting from a side)
+    // costs nothing until one of the copies changes.
+    QList<TLineView> fTexts;
+    QList<quint32> fWords; // parallel to fTexts
     // What the views point into: line stores, and the texts given as strings. Rows that
     // are deleted or replaced leave their text here until the list is cleared.
-    std::vector<TLineStore> fStores;
-    std::vector<QString> fOwned;
+    QList<TLineStore> fStores;
+    QList<QString> fOwned;
     int fUpdateCount = 0;
 };
 
