@@ -100,6 +100,8 @@ ChildRun RunChild(const std::vector<std::string> &argv)
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
             .count();
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    run.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     run.maxRssKb = usage.ru_maxrss;
     if (reportFd >= 0) {
         char text[64] = {};

@@ -17,6 +17,7 @@ struct ChildRun {
     bool started = false;
     int exitCode = -1;  // -1: ended by a signal
     double wallMs = 0;
+    double cpuMs = 0;   // user + system, the child's and what it waited for
     long maxRssKb = 0;  // the child's own peak, from wait4
 };
 

@@ -6,10 +6,27 @@
 #include "MergeRows.h"
 
 #include "DiffLines.h"
+#include "LxHugePages.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
+
+// The length of the run of ASCII bytes from p, eight bytes at a time where it can.
+qsizetype AsciiRun(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned char *run = p;
+    for (; end - run >= 8; run += 8) {
+        uint64_t word;
+        std::memcpy(&word, run, 8);
+        if (word & 0x8080808080808080u)
+            break;
+    }
+    while (run < end && *run < 0x80)
+        ++run;
+    return run - p;
+}
 
 char *EncodeNarrow(QLatin1StringView Text, char *Out)
 {
@@ -17,9 +34,7 @@ char *EncodeNarrow(QLatin1StringView Text, char *Out)
     const auto *const end = p + Text.size();
     while (p < end) {
         // Runs of ASCII, the bulk of most texts, are copied as they are.
-        const unsigned char *run = p;
-        while (run < end && *run < 0x80)
-            ++run;
+        const unsigned char *run = p + AsciiRun(p, end);
         std::memcpy(Out, p, size_t(run - p));
         Out += run - p;
         p = run;
@@ -75,6 +90,9 @@ QByteArray MergedFileBytes(const TDiffLines &Merge)
         }
     }
     QByteArray bytes(room, Qt::Uninitialized);
+    // Fresh memory is most of the cost of encoding a big text (47.5 MB: 180-290 ms
+    // without huge pages).
+    LxAdviseHugePages(bytes.constData(), std::size_t(room));
     char *out = bytes.data();
     for (int r = 0; r < Merge.Count(); ++r) {
         if (Merge.LineNum(r) == 0)
