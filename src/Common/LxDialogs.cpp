@@ -34,6 +34,12 @@ public:
         return QFileDialog::getSaveFileName(parent, title, initialPath, filter);
     }
 
+    bool confirm(QWidget *parent, const QString &title, const QString &text) override
+    {
+        return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
+    }
+
     bool getFont(QWidget *parent, QFont &font) override
     {
         bool ok = false;

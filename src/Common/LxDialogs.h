@@ -25,6 +25,8 @@ public:
     // existing file; declining counts as cancelling (empty result).
     virtual QString getSaveFileName(QWidget *parent, const QString &title,
                                     const QString &initialPath, const QString &filter) = 0;
+    // A question with Yes and No, No the default. True for Yes.
+    virtual bool confirm(QWidget *parent, const QString &title, const QString &text) = 0;
     // Return false when the user cancels; the value is changed only on true.
     virtual bool getFont(QWidget *parent, QFont &font) = 0;
     virtual bool getColor(QWidget *parent, QColor &color) = 0;

@@ -34,6 +34,7 @@ public:
     // Answers. "" (or an empty queue) cancels a file dialog, nullopt a font or colour one.
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<bool> confirmAnswers; // an empty queue answers No
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
 
@@ -41,6 +42,7 @@ public:
     std::vector<TBox> boxes;
     std::vector<TFileAsk> openAsks;
     std::vector<TFileAsk> saveAsks;
+    std::vector<TBox> confirmAsks; // icon: Warning
     std::vector<QFont> fontAsks;   // the font each font dialog started with
     std::vector<QColor> colorAsks; // the colour each colour dialog started with
 
@@ -66,6 +68,12 @@ public:
     {
         saveAsks.push_back({title, initialPath, filter});
         return take(saveAnswers);
+    }
+
+    bool confirm(QWidget *, const QString &title, const QString &text) override
+    {
+        confirmAsks.push_back({title, text, BoxIcon::Warning});
+        return take(confirmAnswers);
     }
 
     bool getFont(QWidget *, QFont &font) override

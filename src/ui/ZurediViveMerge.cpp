@@ -9,11 +9,32 @@
 #include "LxDiffEditorForm.h"
 #include "LxStatusBar.h"
 #include "MergeRows.h"
+#include "SaveFile.h"
 
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QToolBar>
+
+namespace {
+
+// The save dialog asks before replacing a file that is there, but a link to a file that is
+// not there yet passes as a new name; the text would then land elsewhere unasked. True when
+// the text may go to path's target. A loop of links raises its error here: nothing is written.
+bool ConfirmSaveThroughLink(QWidget *parent, const QString &path)
+{
+    const TSaveTarget target = ResolveSaveTarget(path);
+    if (!target.ThroughLink || target.Exists)
+        return true;
+    return LxDialogs().confirm(
+        parent, QStringLiteral("Save As"),
+        QStringLiteral("%1 already exists as a link to %2, which does not exist yet.\n"
+                       "Do you want to save the merged text as %2?")
+            .arg(QFileInfo(path).fileName(), target.Path));
+}
+
+} // namespace
 
 bool TLxZurediViveForm::IsMerging() const
 {
@@ -108,10 +129,13 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
 
 void TLxZurediViveForm::actSaveMergedExecute()
 {
-    const QString initial = SaveFileName.isEmpty() ? InitialDir1 : SaveFileName;
-    const QString path = LxDialogs().getSaveFileName(this, QString(), initial, FileFilter);
-    if (path.isEmpty())
-        return;
-    SaveFileName = path;
+    QString path;
+    do {
+        const QString initial = SaveFileName.isEmpty() ? InitialDir1 : SaveFileName;
+        path = LxDialogs().getSaveFileName(this, QString(), initial, FileFilter);
+        if (path.isEmpty())
+            return;
+        SaveFileName = path;
+    } while (!ConfirmSaveThroughLink(this, path));
     SaveFileSafely(path, MergedFileBytes(MergedText(DiffControlMerge->Lines())));
 }

@@ -34,8 +34,3 @@ QStringList MergedText(const TDiffLines &Merge);
 
 // The bytes of a merged file: UTF-8 without signature, CR LF after every line.
 QByteArray MergedFileBytes(const QStringList &Lines);
-
-// Writes Bytes to FileName so that the old file stays intact on any failure: the bytes go
-// to a new file in the same folder, which replaces the target only once it is complete and
-// flushed. Throws ELxError with the system's reason.
-void SaveFileSafely(const QString &FileName, const QByteArray &Bytes);

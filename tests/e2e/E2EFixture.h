@@ -8,6 +8,7 @@
 #include "RowsText.h"
 #include "CaptionBar.h"
 #include "DiffControl.h"
+#include "FileFaults.h"
 #include "LxDiffEditorForm.h"
 #include "LxRegistry.h"
 #include "LxScriptedDialogs.h"
@@ -66,11 +67,6 @@ inline QStringList Listing(const QString &folder)
                                     QDir::Name))
         out << QString("%1:%2").arg(info.fileName()).arg(info.isDir() ? -1 : info.size());
     return out;
-}
-
-inline bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 } // namespace e2e
