@@ -72,7 +72,9 @@ protected:
     }
     QString Path(const QString &name) const { return dir.filePath(name); }
 
-    QTemporaryDir dir;
+    // As root the files must be within reach of "nobody", whatever TMPDIR says.
+    QTemporaryDir dir{(RunningAsRoot() ? QStringLiteral("/tmp") : QDir::tempPath()) +
+                      QStringLiteral("/dravlin-save-XXXXXX")};
 };
 
 } // namespace
