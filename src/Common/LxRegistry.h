@@ -2,7 +2,8 @@
 // root ("Software\Quillon\Brevane\Dravlin", with "\" between the parts), each holding named
 // string (REG_SZ) and 32-bit (REG_DWORD) values and subkeys. Key and value names compare
 // without regard to case and keep the spelling they were created with. Every write is
-// committed before it returns.
+// committed before it returns, unless it belongs to a transaction of writes
+// (TLxRegistryWrites), which commits them together.
 #pragma once
 
 #include "LxError.h"
@@ -105,7 +106,8 @@ struct TLxSettingsOpenResult
     std::shared_ptr<ILxRegistryBackend> Backend;
     TStatus Status = TStatus::Opened;
     QString FilePath;  // the database file ("" for InMemory when no folder exists)
-    QString MovedTo;   // Recovered: where the unusable file went
+    QString MovedTo;   // where the unusable file went (Recovered; InMemory when something
+                       // other than a file stood in its place)
     QString Notice;    // a sentence for the user, empty when Opened
 };
 
