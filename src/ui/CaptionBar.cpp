@@ -78,6 +78,12 @@ void TCaptionBar::SetCaption(const QString &caption)
     update();
 }
 
+void TCaptionBar::SetFormatText(const QString &text)
+{
+    fFormatText = text;
+    update();
+}
+
 void TCaptionBar::PackButtons()
 {
     const int w = width();
@@ -91,7 +97,16 @@ void TCaptionBar::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter p(this);
-    p.drawText(contentsRect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, fCaption);
+    const QRect text = contentsRect().adjusted(2, 0, 0, 0);
+    QRect drawn;
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fCaption, &drawn);
+    if (fFormatText.isEmpty())
+        return;
+    // Dimmer than the name, so the name stays what the eye finds first.
+    const int gap = fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+    p.drawText(text.adjusted(fCaption.isEmpty() ? 0 : drawn.width() + gap, 0, 0, 0),
+               Qt::AlignLeft | Qt::AlignVCenter, fFormatText);
 }
 
 void TCaptionBar::resizeEvent(QResizeEvent *event)
