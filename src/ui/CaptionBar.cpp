@@ -97,15 +97,20 @@ void TCaptionBar::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter p(this);
-    const QRect text = contentsRect().adjusted(2, 0, 0, 0);
+    const QRect area = contentsRect().adjusted(2, 0, 0, 0);
     QRect drawn;
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fCaption, &drawn);
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fCaption, &drawn);
     if (fFormatText.isEmpty())
         return;
-    // Dimmer than the name, so the name stays what the eye finds first.
+    // Dimmer than the name, so the name stays what the eye finds first, yet still easy to
+    // read: a little over half way from the background to the text colour.
     const int gap = fontMetrics().horizontalAdvance(QStringLiteral("   "));
-    p.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
-    p.drawText(text.adjusted(fCaption.isEmpty() ? 0 : drawn.width() + gap, 0, 0, 0),
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor back = palette().color(QPalette::Window);
+    p.setPen(QColor((text.red() * 6 + back.red() * 4) / 10,
+                    (text.green() * 6 + back.green() * 4) / 10,
+                    (text.blue() * 6 + back.blue() * 4) / 10));
+    p.drawText(area.adjusted(fCaption.isEmpty() ? 0 : drawn.width() + gap, 0, 0, 0),
                Qt::AlignLeft | Qt::AlignVCenter, fFormatText);
 }
 
