@@ -145,6 +145,7 @@ private:
         return Side == 1 ? pnlCaptionLeft : pnlCaptionRight;
     }
     void ShowPlainLines(int Side);
+    // Records how the side's text was read and shows it; none: pasted.
     void SetTextFormat(int Side, const std::optional<TTextFormat> &Format);
     bool MayDiscardMergeFor(const QString &Path);
     void RecompareForOption(QAction *Option);

@@ -45,7 +45,8 @@ void TLxZurediViveForm::ShowPlainLines(int Side)
 void TLxZurediViveForm::SetTextFormat(int Side, const std::optional<TTextFormat> &Format)
 {
     (Side == 1 ? FTextFormat1 : FTextFormat2) = Format;
-    SideCaption(Side)->SetFormatText(Format ? TextFormatName(*Format) : QString());
+    SideCaption(Side)->SetFormatText(Format ? TextFormatName(*Format)
+                                            : QStringLiteral("Clipboard"));
 }
 
 bool TLxZurediViveForm::MayDiscardMergeFor(const QString &Path)
@@ -145,7 +146,6 @@ void TLxZurediViveForm::PasteSide(int Side)
         return;
     SetTextStr(SideLines(Side), text);
     SetTextFormat(Side, std::nullopt);
-    SideCaption(Side)->SetFormatText(QStringLiteral("Clipboard"));
     ShowPlainLines(Side);
 }
 
