@@ -37,6 +37,7 @@ public:
     std::deque<bool> confirmAnswers; // an empty queue answers No
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<SaveAnswer> saveQuestionAnswers; // an empty queue answers Cancel
 
     // What was shown and asked, in order.
     std::vector<TBox> boxes;
@@ -45,6 +46,7 @@ public:
     std::vector<TBox> confirmAsks; // icon: Warning
     std::vector<QFont> fontAsks;   // the font each font dialog started with
     std::vector<QColor> colorAsks; // the colour each colour dialog started with
+    std::vector<TBox> saveQuestions;
 
     TLxScriptedDialogs() { SetLxDialogs(this); }
     ~TLxScriptedDialogs() override { SetLxDialogs(nullptr); }
@@ -94,12 +96,18 @@ public:
         return answer.has_value();
     }
 
+    SaveAnswer askSave(QWidget *, const QString &title, const QString &text) override
+    {
+        saveQuestions.push_back({title, text, BoxIcon::Warning});
+        return take(saveQuestionAnswers, SaveAnswer::Cancel);
+    }
+
 private:
     template <typename T>
-    static T take(std::deque<T> &queue)
+    static T take(std::deque<T> &queue, T cancel = T())
     {
         if (queue.empty())
-            return T();
+            return cancel;
         T answer = queue.front();
         queue.pop_front();
         return answer;

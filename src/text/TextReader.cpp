@@ -13,29 +13,44 @@
 namespace
 {
 
-// The lines of a file's raw bytes, decoded straight from the bytes into each line.
-QStringList LinesOfBytes(QByteArrayView Bytes)
+// The lines of a file's raw bytes, decoded straight from the bytes into each line, and
+// how they were read.
+QStringList LinesOfBytes(QByteArrayView Bytes, TTextFormat &Format)
 {
     qsizetype SignatureLength = 0;
     const TTextEncoding Encoding = DetectEncoding(Bytes, SignatureLength);
     const QByteArrayView Body = Bytes.sliced(SignatureLength);
+    TBreakTally Breaks;
+    QStringList Lines;
     switch (Encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE: {
-        TUtf16ByteSource Source(Body, Encoding == TTextEncoding::Utf16BE);
-        return SplitLines(Source);
-    }
-    case TTextEncoding::Utf8Signed:
-    case TTextEncoding::Unsigned:
+        const bool BigEndian = Encoding == TTextEncoding::Utf16BE;
+        TUtf16ByteSource Source(Body, BigEndian);
+        Lines = SplitLines(Source, &Breaks);
+        Format.Coding = BigEndian ? TTextCoding::Utf16BE : TTextCoding::Utf16LE;
         break;
     }
-    // Validity is decided over all bytes, those behind a NUL included, before any line is
-    // built: a failed UTF-8 attempt costs one read-only pass, never a second set of lines.
-    const bool ValidUtf8 = Body.isValidUtf8();
-    if (!ValidUtf8 && Encoding == TTextEncoding::Utf8Signed)
-        throw ELxReadError(NoMappingMessage());
-    TByteSource Source(Body, !ValidUtf8);
-    return SplitLines(Source);
+    case TTextEncoding::Utf8Signed:
+    case TTextEncoding::Unsigned: {
+        // Validity is decided over all bytes, those behind a NUL included, before any line
+        // is built: a failed UTF-8 attempt costs one read-only pass, never a second set of
+        // lines.
+        const bool ValidUtf8 = Body.isValidUtf8();
+        const bool Signed = Encoding == TTextEncoding::Utf8Signed;
+        if (!ValidUtf8 && Signed)
+            throw ELxReadError(NoMappingMessage());
+        TByteSource Source(Body, !ValidUtf8);
+        Lines = SplitLines(Source, &Breaks);
+        Format.Coding = Signed      ? TTextCoding::Utf8Signed
+                        : ValidUtf8 ? TTextCoding::Utf8
+                                    : TTextCoding::Windows1252;
+        break;
+    }
+    }
+    Format.FirstBreak = Breaks.First;
+    Format.MixedBreaks = Breaks.Mixed;
+    return Lines;
 }
 
 } // namespace
@@ -46,16 +61,22 @@ void SetTextStr(QStringList &Lines, QStringView Text)
     Lines = SplitLines(Source);
 }
 
-void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes)
+void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes, TTextFormat *Format)
 {
-    Lines = LinesOfBytes(Bytes);
+    TTextFormat Read;
+    Lines = LinesOfBytes(Bytes, Read);
+    if (Format)
+        *Format = Read;
 }
 
-void LoadFromFile(QStringList &Lines, const QString &FileName)
+void LoadFromFile(QStringList &Lines, const QString &FileName, TTextFormat *Format)
 {
     try {
-        QStringList NewLines = LinesOfBytes(ReadFileBytes(FileName));
+        TTextFormat Read;
+        QStringList NewLines = LinesOfBytes(ReadFileBytes(FileName), Read);
         Lines.swap(NewLines);
+        if (Format)
+            *Format = Read;
     } catch (const std::bad_alloc &) {
         ThrowCannotOpen(FileName, QStringLiteral("Not enough memory to read the file."));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LxError.h"
+#include "TextFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,14 +16,14 @@ public:
     using ELxError::ELxError;
 };
 
-// Replaces Lines with the lines of the file. Throws ELxReadError; on any failure Lines is
-// left exactly as it was.
-void LoadFromFile(QStringList &Lines, const QString &FileName);
+// Replaces Lines with the lines of the file, and Format, when given, with how it was read.
+// Throws ELxReadError; on any failure Lines and Format are left exactly as they were.
+void LoadFromFile(QStringList &Lines, const QString &FileName, TTextFormat *Format = nullptr);
 
 // Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
 void SetTextStr(QStringList &Lines, QStringView Text);
 
 // Replaces Lines with the lines of a file's raw bytes, recognising the encoding from its
 // first bytes: LoadFromFile without the disk. Throws ELxReadError for invalid UTF-8 behind
-// a UTF-8 signature; then Lines is left as it was.
-void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes);
+// a UTF-8 signature; then Lines and Format are left as they were.
+void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes, TTextFormat *Format = nullptr);

@@ -3,6 +3,8 @@
 // straight into the strings of their lines and no decoded copy of the whole file is made.
 #pragma once
 
+#include "TextFormat.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 #include <QtEndian>
@@ -129,9 +131,25 @@ private:
     bool fBigEndian;
 };
 
+// The breaks met while splitting: the first one, and whether another kind followed.
+struct TBreakTally
+{
+    TLineBreak First = TLineBreak::None;
+    bool Mixed = false;
+    void Add(TLineBreak Break)
+    {
+        if (First == TLineBreak::None)
+            First = Break;
+        else if (Break != First)
+            Mixed = true;
+    }
+};
+
 // CR, LF and CR LF end a line; LF CR ends a line and then an empty one. Everything from
 // the first NUL on is ignored, and a break at the very end adds no empty last line.
-template <typename TSource> QStringList SplitLines(TSource &Source)
+// Breaks, when given, tallies the break behind every line.
+template <typename TSource>
+QStringList SplitLines(TSource &Source, TBreakTally *Breaks = nullptr)
 {
     QStringList Lines;
     const qsizetype Size = Source.Size();
@@ -140,10 +158,17 @@ template <typename TSource> QStringList SplitLines(TSource &Source)
         const qsizetype LineEnd = Source.FindLineEnd(P);
         Lines.append(LineEnd == P ? QString() : Source.Line(P, LineEnd));
         P = LineEnd;
-        if (P < Size && Source.Unit(P) == u'\r')
+        TLineBreak Break = TLineBreak::None;
+        if (P < Size && Source.Unit(P) == u'\r') {
             ++P;
-        if (P < Size && Source.Unit(P) == u'\n')
+            Break = TLineBreak::CR;
+        }
+        if (P < Size && Source.Unit(P) == u'\n') {
             ++P;
+            Break = Break == TLineBreak::CR ? TLineBreak::CRLF : TLineBreak::LF;
+        }
+        if (Breaks && Break != TLineBreak::None)
+            Breaks->Add(Break);
     }
     return Lines;
 }

@@ -109,7 +109,7 @@ void TLxZurediViveForm::PumpEvents()
 
 void TLxZurediViveForm::actCompareExecute()
 {
-    if (fComparing)
+    if (fComparing || !MayDiscardMerge())
         return;
     SetFilesCompared(false);
     if (Lines1.isEmpty() || Lines2.isEmpty())
@@ -137,8 +137,22 @@ void TLxZurediViveForm::actCompareExecute()
 
 void TLxZurediViveForm::actCompareExExecute()
 {
+    if (!MayDiscardMerge())
+        return;
     DoOpenFile(1);
     DoOpenFile(2);
+    Actions->Execute(Actions->actCompare);
+}
+
+void TLxZurediViveForm::RecompareForOption(QAction *Option)
+{
+    if (!FFilesCompared)
+        return;
+    // Kept merge work keeps the option as it was: the result on screen was made with it.
+    if (!MayDiscardMerge()) {
+        Option->setChecked(!Option->isChecked());
+        return;
+    }
     Actions->Execute(Actions->actCompare);
 }
 

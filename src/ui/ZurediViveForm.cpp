@@ -285,14 +285,8 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actSaveMerged, [this] { actSaveMergedExecute(); });
     a.SetHandler(a.actClose, [this] { close(); });
     a.SetHandler(a.actGoto, [this] { close(); });
-    a.SetHandler(a.actIgnoreBlanks, [this] {
-        if (FFilesCompared)
-            Actions->Execute(Actions->actCompare);
-    });
-    a.SetHandler(a.actIgnoreCase, [this] {
-        if (FFilesCompared)
-            Actions->Execute(Actions->actCompare);
-    });
+    a.SetHandler(a.actIgnoreBlanks, [this] { RecompareForOption(Actions->actIgnoreBlanks); });
+    a.SetHandler(a.actIgnoreCase, [this] { RecompareForOption(Actions->actIgnoreCase); });
     a.SetHandler(a.actShowDiffOnly, [this] {
         if (FFilesCompared && !IsMerging())
             DisplayDiffs();
@@ -334,6 +328,10 @@ void TLxZurediViveForm::closeEvent(QCloseEvent *event)
         // it returns; the close is finished then.
         fCloseRequested = true;
         Diff->Cancel();
+        event->ignore();
+        return;
+    }
+    if (!MayDiscardMerge()) {
         event->ignore();
         return;
     }

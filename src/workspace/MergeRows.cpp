@@ -52,13 +52,14 @@ QStringList MergedText(const TDiffLines &Merge)
     return lines;
 }
 
-QByteArray MergedFileBytes(const QStringList &Lines)
+QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break)
 {
     if (Lines.isEmpty())
         return {};
     // One encoding pass over the whole text: per-line conversions into a growing array
     // cost several times more on big merges.
-    QString text = Lines.join(QStringLiteral("\r\n"));
-    text += QStringLiteral("\r\n");
+    const QString breakChars = LineBreakChars(Break);
+    QString text = Lines.join(breakChars);
+    text += breakChars;
     return text.toUtf8();
 }

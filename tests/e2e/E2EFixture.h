@@ -49,12 +49,12 @@ inline void WriteBytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// The merged file as the program writes it: UTF-8, CR LF after every line.
-inline QByteArray CrLfBytes(const QStringList &lines)
+// The merged file as the program writes it: UTF-8, the line break after every line.
+inline QByteArray LinesBytes(const QStringList &lines, const QByteArray &lineBreak)
 {
     QByteArray out;
     for (const QString &line : lines)
-        out += line.toUtf8() + "\r\n";
+        out += line.toUtf8() + lineBreak;
     return out;
 }
 

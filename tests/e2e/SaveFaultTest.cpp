@@ -143,7 +143,7 @@ TEST_F(SaveFault, FolderRemovedSinceTheLastSave)
     const QString path = folder + "/merged.txt";
     QDir().mkpath(folder);
     EXPECT_EQ(SaveTo(path), "");
-    EXPECT_EQ(ReadBytes(path), CrLfBytes(merged));
+    EXPECT_EQ(ReadBytes(path), LinesBytes(merged, "\n"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     // The dialog proposes the same file again; the folder is gone.
     EXPECT_EQ(SaveTo(path),
@@ -162,7 +162,7 @@ TEST_F(SaveFault, SavingThroughALinkKeepsTheLink)
     ASSERT_TRUE(QFile::link(real, link));
     EXPECT_EQ(SaveTo(link), "");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadBytes(real), CrLfBytes(merged));
+    EXPECT_EQ(ReadBytes(real), LinesBytes(merged, "\n"));
 }
 
 TEST_F(SaveFault, LinkToAFileNotThereYetAsksFirst)

@@ -101,9 +101,22 @@ TEST(MergeRows, RebuildKeepsRowCountAndNumbersOn)
     }
 }
 
-TEST(MergeRows, FileBytesAreUtf8WithCrLfAfterEveryLine)
+TEST(MergeRows, FileBytesAreUtf8WithTheGivenBreakAfterEveryLine)
 {
-    EXPECT_EQ(MergedFileBytes({"a", "", QString::fromUtf8("\xC3\xA9")}),
-              QByteArray("a\r\n\r\n\xC3\xA9\r\n"));
-    EXPECT_EQ(MergedFileBytes({}), QByteArray());
+    const QStringList lines{"a", "", QString::fromUtf8("\xC3\xA9")};
+    const struct
+    {
+        TLineBreak brk;
+        QByteArray bytes;
+    } cases[] = {
+        {TLineBreak::CRLF, "a\r\n\r\n\xC3\xA9\r\n"},
+        {TLineBreak::LF, "a\n\n\xC3\xA9\n"},
+        {TLineBreak::CR, "a\r\r\xC3\xA9\r"},
+        {TLineBreak::None, "a\n\n\xC3\xA9\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.brk));
+        EXPECT_EQ(MergedFileBytes(lines, c.brk), c.bytes);
+        EXPECT_EQ(MergedFileBytes({}, c.brk), QByteArray());
+    }
 }
