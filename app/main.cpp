@@ -2,7 +2,9 @@
 // it closes. The command line can name the files of the two sides and a file for the merge.
 #include "AppErrors.h"
 #include "CommandLine.h"
+#ifdef DRAVLIN_KEY_SCRIPT
 #include "KeyScript.h"
+#endif
 #include "LxSharedImages.h"
 #include "ZurediViveForm.h"
 
@@ -43,7 +45,9 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &form, [&] {
             if (!commandLine.Files.isEmpty())
                 form.StartWith(commandLine.Files, commandLine.Output);
+#ifdef DRAVLIN_KEY_SCRIPT
             StartKeyScript(&form);
+#endif
         });
         result = app.exec();
         if (merging && result == 0 && !form.MergeSavedThisRun())

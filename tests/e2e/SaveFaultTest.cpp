@@ -190,7 +190,7 @@ TEST_F(SaveFault, LinkToAFileNotThereYetAsksFirst)
 
     dialogs.confirmAnswers = {true};
     EXPECT_EQ(SaveTo(link), "");
-    EXPECT_EQ(ReadBytes(real), CrLfBytes(merged));
+    EXPECT_EQ(ReadBytes(real), LinesBytes(merged, "\n"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(form->IsMerging());
 }
