@@ -4,8 +4,8 @@ BUILD ?= build
 JOBS ?= 2
 # `make package`: a Debian package from its own release build, without tests or benchmarks.
 PACKAGE_BUILD ?= build-package
-# `make fuzz`: clang build of the libFuzzer targets, each run FUZZ_SECONDS after its saved
-# regression inputs.
+# `make fuzz`: clang build of the libFuzzer targets, each run over its saved regression
+# inputs and then FUZZ_SECONDS, seeded from its checked-in corpus and its regressions.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 

@@ -1,21 +1,57 @@
 // Dravlin's entry point: the comparison window is the main window; the program ends when
-// it closes. No command-line arguments are read.
+// it closes. The command line can name the files of the two sides and a file for the merge.
 #include "AppErrors.h"
+#include "CommandLine.h"
+#ifdef DRAVLIN_KEY_SCRIPT
+#include "KeyScript.h"
+#endif
 #include "LxSharedImages.h"
 #include "ZurediViveForm.h"
 
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
 int main(int argc, char **argv)
 {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QFile::decodeName(argv[i]);
+    const TCommandLine commandLine = ParseCommandLine(args);
+    switch (commandLine.Action) {
+    case TCommandLine::TAction::Help:
+        std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case TCommandLine::TAction::Version:
+        std::fputs(VersionText().toLocal8Bit().constData(), stdout);
+        return 0;
+    case TCommandLine::TAction::Usage:
+        std::fputs(UsageText(commandLine.Error).toLocal8Bit().constData(), stderr);
+        return 2;
+    case TCommandLine::TAction::Start: break;
+    }
+
     TLxApplication app(argc, argv);
     QApplication::setApplicationName("Dravlin");
     // Lets Wayland desktops match the window to its menu entry.
     QGuiApplication::setDesktopFileName("dravlin");
-    int result = 0;
+    // A caller that named a merged file learns whether it was written.
+    const bool merging = !commandLine.Output.isEmpty();
+    int result = merging ? 1 : 0;
     RunGuarded([&] {
         TLxZurediViveForm form;
         dmLxSharedImages();
         form.show();
+        QTimer::singleShot(0, &form, [&] {
+            if (!commandLine.Files.isEmpty())
+                form.StartWith(commandLine.Files, commandLine.Output);
+#ifdef DRAVLIN_KEY_SCRIPT
+            StartKeyScript(&form);
+#endif
+        });
         result = app.exec();
+        if (merging && result == 0 && !form.MergeSavedThisRun())
+            result = 1;
     });
     return result;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target listed in <build>/fuzz-targets.txt: first over its saved
-# regression inputs, then for FUZZ_SECONDS (default 60) of fresh fuzzing with a corpus
-# kept under <build>/fuzz-corpus/<target>. A crash input lands in
+# regression inputs, then for FUZZ_SECONDS (default 60) of fresh fuzzing, seeded from the
+# module's checked-in corpus (fuzz/<module>/corpus) and its regressions, with the inputs it
+# finds kept under <build>/fuzz-corpus/<target>. A crash input lands in
 # <build>/fuzz-artifacts/<target>/; copy it into fuzz/<module>/regressions/ to keep it.
 # Usage: fuzz/run.sh <build dir> [target name...]
 set -uo pipefail
@@ -26,19 +27,24 @@ while read -r exe folder; do
     corpus="$build/fuzz-corpus/$name"
     artifacts="$build/fuzz-artifacts/$name/"
     mkdir -p "$corpus" "$artifacts"
-    regressions=()
+    # The checked-in folders seed the search but are never written to: libFuzzer adds
+    # what it finds to the first folder only.
+    seeds=()
+    for kind in corpus regressions; do
+        if [ -d "$folder/$kind" ] && [ -n "$(ls -A "$folder/$kind")" ]; then
+            seeds+=("$folder/$kind")
+        fi
+    done
     if [ -d "$folder/regressions" ] && [ -n "$(ls -A "$folder/regressions")" ]; then
-        regressions=("$folder/regressions")
         echo "== $name: saved regression inputs"
         if ! "$exe" -artifact_prefix="$artifacts" "$folder"/regressions/*; then
             failed+=("$name (regressions)")
             continue
         fi
     fi
-    echo "== $name: fuzzing for ${seconds}s, corpus $corpus"
-    # The regression folder seeds the search but is never written to.
+    echo "== $name: fuzzing for ${seconds}s, corpus $corpus, seeds: ${seeds[*]:-none}"
     if ! "$exe" -max_total_time="$seconds" -print_final_stats=1 \
-            -artifact_prefix="$artifacts" "$corpus" "${regressions[@]}"; then
+            -artifact_prefix="$artifacts" "$corpus" "${seeds[@]}"; then
         failed+=("$name")
     fi
 done <"$list"

@@ -12,6 +12,7 @@
 
 #include "DiffLines.h"
 #include "MergeRows.h"
+#include "SaveFile.h"
 #include "TextReader.h"
 
 #include <QDir>
@@ -127,14 +128,14 @@ int main(int argc, char **argv)
         for (const QString &path : {saved, savedList, copied})
             QFile::remove(path);
         QByteArray encoded;
-        const Timing encode = Time([&] { encoded = MergedFileBytes(rows); });
+        const Timing encode = Time([&] { encoded = MergedFileBytes(rows, TLineBreak::CRLF); });
         const Timing write = Time([&] { SaveFileSafely(saved, encoded); });
         encoded = QByteArray();
         const Timing ours{encode.wall + write.wall, encode.cpu + write.cpu};
         const ChildRun dd = RunChild({"dd", "if=" + saved.toStdString(),
                                       "of=" + copied.toStdString(), "bs=4M", "conv=fsync",
                                       "status=none"});
-        const Timing old = Time([&] { SaveFileSafely(savedList, MergedFileBytes(list)); });
+        const Timing old = Time([&] { SaveFileSafely(savedList, MergedFileBytes(list, TLineBreak::CRLF)); });
         if (!dd.started || dd.exitCode != 0)
             std::printf("  warning: dd failed (exit %d)\n", dd.exitCode);
         std::printf("run %d: rows %.0f ms (cpu %.0f; encode %.0f, write %.0f), dd %.0f ms (cpu "

@@ -34,6 +34,12 @@ public:
         return QFileDialog::getSaveFileName(parent, title, initialPath, filter);
     }
 
+    bool confirm(QWidget *parent, const QString &title, const QString &text) override
+    {
+        return QMessageBox::warning(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
+    }
+
     bool getFont(QWidget *parent, QFont &font) override
     {
         bool ok = false;
@@ -50,6 +56,19 @@ public:
             return false;
         color = chosen;
         return true;
+    }
+
+    SaveAnswer askSave(QWidget *parent, const QString &title, const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text,
+                        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        switch (box.exec()) {
+        case QMessageBox::Save: return SaveAnswer::Save;
+        case QMessageBox::Discard: return SaveAnswer::Discard;
+        default: return SaveAnswer::Cancel;
+        }
     }
 };
 

@@ -12,6 +12,7 @@ class ILxDialogs
 {
 public:
     enum class BoxIcon { Error, Warning, Information };
+    enum class SaveAnswer { Save, Discard, Cancel };
 
     virtual ~ILxDialogs() = default;
 
@@ -25,9 +26,13 @@ public:
     // existing file; declining counts as cancelling (empty result).
     virtual QString getSaveFileName(QWidget *parent, const QString &title,
                                     const QString &initialPath, const QString &filter) = 0;
+    // A question with Yes and No, No the default. True for Yes.
+    virtual bool confirm(QWidget *parent, const QString &title, const QString &text) = 0;
     // Return false when the user cancels; the value is changed only on true.
     virtual bool getFont(QWidget *parent, QFont &font) = 0;
     virtual bool getColor(QWidget *parent, QColor &color) = 0;
+    // A question about unsaved work with Save, Discard and Cancel; closing the box cancels.
+    virtual SaveAnswer askSave(QWidget *parent, const QString &title, const QString &text) = 0;
 };
 
 // The dialogs in use. Never null: the Qt implementation until a test installs its own.

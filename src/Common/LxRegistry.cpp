@@ -8,7 +8,15 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/stat.h>
+#endif
+
 namespace {
+
+// The longest start-up waits for the store's lock (a tenth of the busy timeout of writes).
+constexpr int kStartupBusyTimeoutMs = 500;
 
 std::shared_ptr<ILxRegistryBackend> gRegistry;
 TLxSettingsOpenResult gOpenResult;
@@ -51,8 +59,67 @@ bool setAside(const QString &filePath, const QString &aside)
 
 QString notKeptNotice(const QString &why)
 {
-    return QStringLiteral("%1 Settings changed now will not be kept after the program ends.")
-        .arg(why);
+    return LxSentence(why) +
+           QStringLiteral(" Settings changed now will not be kept after the program ends.");
+}
+
+// Creates folder and every missing folder above it readable by the user only: they are
+// the user's configuration, which no one else needs to list.
+bool makePrivateFolders(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    QStringList missing;
+    for (QString f = QDir::cleanPath(folder); !QFileInfo::exists(f);
+         f = QFileInfo(f).absolutePath()) {
+        if (QFileInfo(f).isSymLink() || f == QFileInfo(f).absolutePath())
+            return false; // a dangling link in the way, or a missing root
+        missing.prepend(f);
+    }
+    for (const QString &f : missing)
+        if (::mkdir(QFile::encodeName(f).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    return QFileInfo(folder).isDir();
+#else
+    return QDir().mkpath(folder);
+#endif
+}
+
+// The place the program itself chose for its settings ("settings.db" in a folder
+// "Dravlin"): what stands there is the program's to move aside. A file that the user named
+// may be anything of theirs.
+bool isOwnPlace(const QString &filePath)
+{
+    const QFileInfo file(filePath);
+    return file.fileName() == QLatin1String("settings.db") &&
+           QFileInfo(file.absolutePath()).fileName() == QLatin1String("Dravlin");
+}
+
+// Something other than a file stands in the store's place. It is never opened (a pipe
+// would keep the start waiting); in the program's own place it is moved aside, so the next
+// start makes a fresh store and says nothing.
+TLxSettingsOpenResult notRegular(const QString &filePath, const QString &why)
+{
+    if (isOwnPlace(filePath)) {
+        const QString aside = asideName(filePath);
+        if (setAside(filePath, aside)) {
+            TLxSettingsOpenResult m = inMemory(
+                filePath, notKeptNotice(LxSentence(why) + QStringLiteral(" It was moved to %1")
+                                                              .arg(QDir::toNativeSeparators(aside))));
+            m.MovedTo = aside;
+            return m;
+        }
+    }
+    return inMemory(filePath, notKeptNotice(why));
+}
+
+// Start-up waits for another program's lock only briefly: on a store held longer the
+// program runs with its settings in memory, and says so. Later writes wait longer.
+std::shared_ptr<ILxRegistryBackend> openAtStartUp(const QString &filePath)
+{
+    auto store = std::make_shared<TLxSqliteRegistry>(filePath, kStartupBusyTimeoutMs);
+    store->probeWriteLock();
+    store->setBusyTimeout(TLxSqliteRegistry::kDefaultBusyTimeoutMs);
+    return store;
 }
 
 } // namespace
@@ -65,6 +132,13 @@ QString LxNormalizeKeyPath(const QString &key)
 QString LxFoldName(const QString &name)
 {
     return name.toCaseFolded();
+}
+
+QString LxSentence(const QString &text)
+{
+    if (text.isEmpty() || text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?'))
+        return text;
+    return text + u'.';
 }
 
 QString LxDefaultSettingsPath()
@@ -81,17 +155,19 @@ TLxSettingsOpenResult LxOpenSettingsFile(const QString &filePath)
         return inMemory(filePath, notKeptNotice(QStringLiteral(
                                       "No configuration folder was found for the settings.")));
     const QString folder = QFileInfo(filePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolders(folder))
         return inMemory(filePath, notKeptNotice(QStringLiteral("The folder %1 cannot be created.")
                                                     .arg(QDir::toNativeSeparators(folder))));
 
     TLxSettingsOpenResult r;
     r.FilePath = filePath;
     try {
-        r.Backend = std::make_shared<TLxSqliteRegistry>(filePath);
+        r.Backend = openAtStartUp(filePath);
         return r;
     } catch (const ELxSettingsFileUnusable &) {
         // Set aside below.
+    } catch (const ELxSettingsFileNotRegular &e) {
+        return notRegular(filePath, e.message());
     } catch (const ELxRegistryError &e) {
         return inMemory(filePath, notKeptNotice(e.message()));
     }
@@ -102,7 +178,7 @@ TLxSettingsOpenResult LxOpenSettingsFile(const QString &filePath)
                         notKeptNotice(QStringLiteral("The settings file %1 cannot be read.")
                                           .arg(QDir::toNativeSeparators(filePath))));
     try {
-        r.Backend = std::make_shared<TLxSqliteRegistry>(filePath);
+        r.Backend = openAtStartUp(filePath);
     } catch (const ELxRegistryError &e) {
         TLxSettingsOpenResult m = inMemory(filePath, notKeptNotice(e.message()));
         m.MovedTo = aside;

@@ -2,7 +2,8 @@
 // root ("Software\Quillon\Brevane\Dravlin", with "\" between the parts), each holding named
 // string (REG_SZ) and 32-bit (REG_DWORD) values and subkeys. Key and value names compare
 // without regard to case and keep the spelling they were created with. Every write is
-// committed before it returns.
+// committed before it returns, unless it belongs to a transaction of writes
+// (TLxRegistryWrites), which commits them together.
 #pragma once
 
 #include "LxError.h"
@@ -50,12 +51,49 @@ public:
     virtual void writeDWord(const QString &key, const QString &name, uint32_t value) = 0;
     // False when the value did not exist.
     virtual bool deleteValue(const QString &key, const QString &name) = 0;
+
+    // The writes between beginWrites and commitWrites form one transaction: all of them are
+    // kept, or none. A store without transactions keeps each write as it comes.
+    virtual void beginWrites() {}
+    virtual void commitWrites() {}
+    // Drops the writes since beginWrites; never raises.
+    virtual void rollbackWrites() noexcept {}
+};
+
+// One transaction of writes for as long as it lives; unless committed, its writes are
+// dropped when it goes (an error on the way leaves the store as it was).
+class TLxRegistryWrites
+{
+public:
+    explicit TLxRegistryWrites(ILxRegistryBackend &backend) : fBackend(backend)
+    {
+        fBackend.beginWrites();
+    }
+    ~TLxRegistryWrites()
+    {
+        if (!fDone)
+            fBackend.rollbackWrites();
+    }
+    TLxRegistryWrites(const TLxRegistryWrites &) = delete;
+    TLxRegistryWrites &operator=(const TLxRegistryWrites &) = delete;
+
+    void commit()
+    {
+        fBackend.commitWrites();
+        fDone = true;
+    }
+
+private:
+    ILxRegistryBackend &fBackend;
+    bool fDone = false;
 };
 
 // The parts of a key path without empty ones ("\a\\b\" is "a\b").
 QString LxNormalizeKeyPath(const QString &key);
 // What names are compared by.
 QString LxFoldName(const QString &name);
+// text as a whole sentence: a full stop is added unless it ends in one (or in ! or ?).
+QString LxSentence(const QString &text);
 
 // How the user's store came to be.
 struct TLxSettingsOpenResult
@@ -68,7 +106,8 @@ struct TLxSettingsOpenResult
     std::shared_ptr<ILxRegistryBackend> Backend;
     TStatus Status = TStatus::Opened;
     QString FilePath;  // the database file ("" for InMemory when no folder exists)
-    QString MovedTo;   // Recovered: where the unusable file went
+    QString MovedTo;   // where the unusable file went (Recovered; InMemory when something
+                       // other than a file stood in its place)
     QString Notice;    // a sentence for the user, empty when Opened
 };
 

@@ -11,7 +11,9 @@ TLxRegistryIniFile::TLxRegistryIniFile(std::shared_ptr<ILxRegistryBackend> Backe
       FRootKey(LxNormalizeKeyPath(FileName)), FAccess(AAccess)
 {
     try {
-        if (FAccess & KEY_SET_VALUE)
+        // Creating takes the store's write lock; another program holding it would keep
+        // the start waiting for a key that is almost always there.
+        if ((FAccess & KEY_SET_VALUE) && !FBackend->keyExists(FRootKey))
             FBackend->createKey(FRootKey);
     } catch (const ELxRegistryError &) {
         // The first write creates the key again; until then reads give their defaults.
@@ -41,14 +43,9 @@ std::optional<TLxRegValue> TLxRegistryIniFile::ReadRaw(const QString &Section,
 std::optional<QString> TLxRegistryIniFile::ReadText(const QString &Section, const QString &Ident)
 {
     const std::optional<TLxRegValue> v = ReadRaw(Section, Ident);
-    if (!v)
+    if (!v || v->Type != TLxRegType::String)
         return std::nullopt;
-    switch (v->Type) {
-    case TLxRegType::String: return v->Str;
-    case TLxRegType::DWord: return QString::number(static_cast<int32_t>(v->DWord));
-    case TLxRegType::Other: break;
-    }
-    return std::nullopt;
+    return v->Str;
 }
 
 void TLxRegistryIniFile::CheckWrite(const QString &Ident) const
@@ -175,8 +172,15 @@ QStringList TLxRegistryIniFile::ReadSections()
 QStringList TLxRegistryIniFile::ReadSectionValues(const QString &Section)
 {
     QStringList lines;
-    for (const QString &name : ReadSection(Section))
-        lines.append(name + u'=' + ReadText(Section, name).value_or(QString()));
+    for (const QString &name : ReadSection(Section)) {
+        const std::optional<TLxRegValue> v = ReadRaw(Section, name);
+        QString text;
+        if (v && v->Type == TLxRegType::String)
+            text = v->Str;
+        else if (v && v->Type == TLxRegType::DWord)
+            text = QString::number(static_cast<int32_t>(v->DWord));
+        lines.append(name + u'=' + text);
+    }
     return lines;
 }
 

@@ -4,8 +4,9 @@
 // REG_DWORD unless they overwrite a string value, which then keeps its decimal text.
 // Floats and date-times are stored as text (C locale, ISO 8601).
 //
-// Reads never fail: a missing or unusable value, or a store that cannot be read, gives the
-// default. Writes raise ELxRegistryError when the store cannot take them.
+// Reads never fail: a missing value, a value of another type than the one read (a REG_DWORD
+// read as a string), or a store that cannot be read, gives the default; an integer read
+// from a string value parses its decimal text. Writes raise ELxRegistryError when the store cannot take them.
 #pragma once
 
 #include "LxCustomIniFile.h"
@@ -61,7 +62,8 @@ protected:
     QString SectionKey(const QString &Section) const;
     // The stored value, or nothing when it is missing or cannot be read.
     std::optional<TLxRegValue> ReadRaw(const QString &Section, const QString &Ident);
-    // The stored value as text: REG_SZ as it is, REG_DWORD in decimal.
+    // The stored string (REG_SZ); nothing for a value of another type, which a reader of
+    // text takes as bad data.
     std::optional<QString> ReadText(const QString &Section, const QString &Ident);
     void CheckWrite(const QString &Ident) const;
 

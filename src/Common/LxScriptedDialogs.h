@@ -34,15 +34,19 @@ public:
     // Answers. "" (or an empty queue) cancels a file dialog, nullopt a font or colour one.
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
+    std::deque<bool> confirmAnswers; // an empty queue answers No
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<SaveAnswer> saveQuestionAnswers; // an empty queue answers Cancel
 
     // What was shown and asked, in order.
     std::vector<TBox> boxes;
     std::vector<TFileAsk> openAsks;
     std::vector<TFileAsk> saveAsks;
+    std::vector<TBox> confirmAsks; // icon: Warning
     std::vector<QFont> fontAsks;   // the font each font dialog started with
     std::vector<QColor> colorAsks; // the colour each colour dialog started with
+    std::vector<TBox> saveQuestions;
 
     TLxScriptedDialogs() { SetLxDialogs(this); }
     ~TLxScriptedDialogs() override { SetLxDialogs(nullptr); }
@@ -68,6 +72,12 @@ public:
         return take(saveAnswers);
     }
 
+    bool confirm(QWidget *, const QString &title, const QString &text) override
+    {
+        confirmAsks.push_back({title, text, BoxIcon::Warning});
+        return take(confirmAnswers);
+    }
+
     bool getFont(QWidget *, QFont &font) override
     {
         fontAsks.push_back(font);
@@ -86,12 +96,18 @@ public:
         return answer.has_value();
     }
 
+    SaveAnswer askSave(QWidget *, const QString &title, const QString &text) override
+    {
+        saveQuestions.push_back({title, text, BoxIcon::Warning});
+        return take(saveQuestionAnswers, SaveAnswer::Cancel);
+    }
+
 private:
     template <typename T>
-    static T take(std::deque<T> &queue)
+    static T take(std::deque<T> &queue, T cancel = T())
     {
         if (queue.empty())
-            return T();
+            return cancel;
         T answer = queue.front();
         queue.pop_front();
         return answer;

@@ -6,7 +6,9 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -36,6 +38,29 @@ INSERT INTO reg_keys(fold, path, parent) VALUES('', '', NULL);
 PRAGMA user_version = 1;
 )sql";
 
+// Every statement the store runs once it is open. Preparing them all when opening checks
+// that the file has the tables, columns and unique keys they need.
+const char *const kSqlKeyExists = "SELECT 1 FROM reg_keys WHERE fold = ?1";
+const char *const kSqlAddKey = "INSERT INTO reg_keys(fold, path, parent) VALUES(?1, ?2, ?3) "
+                               "ON CONFLICT(fold) DO NOTHING";
+const char *const kSqlDeleteKey = "DELETE FROM reg_keys WHERE fold = ?1 "
+                                  "OR substr(fold, 1, length(?1) + 1) = ?1 || '\\'";
+const char *const kSqlSubKeys = "SELECT path FROM reg_keys WHERE parent = ?1 ORDER BY rowid";
+const char *const kSqlValueNames = "SELECT name FROM reg_values WHERE key = ?1 ORDER BY rowid";
+const char *const kSqlReadValue =
+    "SELECT type, data FROM reg_values WHERE key = ?1 AND fold = ?2";
+const char *const kSqlWriteValue =
+    "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data";
+const char *const kSqlDeleteValue = "DELETE FROM reg_values WHERE key = ?1 AND fold = ?2";
+// Deleting a key takes its values along only through this cascade.
+const char *const kSqlValuesCascade =
+    "SELECT count(*) FROM pragma_foreign_key_list('reg_values') "
+    "WHERE \"table\" = 'reg_keys' AND \"from\" = 'key' AND on_delete = 'CASCADE'";
+const char *const kStatements[] = {kSqlKeyExists,  kSqlAddKey,     kSqlDeleteKey,
+                                   kSqlSubKeys,    kSqlValueNames, kSqlReadValue,
+                                   kSqlWriteValue, kSqlDeleteValue};
+
 bool isUnusable(int rc)
 {
     switch (rc & 0xFF) {
@@ -51,14 +76,25 @@ bool isUnusable(int rc)
     }
 }
 
+bool isBusy(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+[[noreturn]] void failBusy(const QString &filePath)
+{
+    throw ELxRegistryError(
+        QStringLiteral("The settings file %1 is in use by another program.").arg(filePath));
+}
+
 [[noreturn]] void fail(sqlite3 *db, int rc, const QString &filePath)
 {
     const QString detail = db ? QString::fromUtf8(sqlite3_errmsg(db))
                               : QString::fromUtf8(sqlite3_errstr(rc));
-    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-        throw ELxRegistryError(
-            QStringLiteral("The settings file %1 is in use by another program.").arg(filePath));
-    const QString text = QStringLiteral("The settings file %1 cannot be used: %2").arg(filePath, detail);
+    if (isBusy(rc))
+        failBusy(filePath);
+    const QString text =
+        LxSentence(QStringLiteral("The settings file %1 cannot be used: %2").arg(filePath, detail));
     if (isUnusable(rc))
         throw ELxSettingsFileUnusable(text);
     throw ELxRegistryError(text);
@@ -136,53 +172,104 @@ void exec(sqlite3 *db, const char *sql, const QString &filePath)
 }
 
 // BEGIN IMMEDIATE takes the write lock up front, so the busy timeout covers the whole
-// transaction; anything left open at scope end is rolled back.
+// transaction; anything left open at scope end is rolled back. Inside a transaction of
+// writes (beginWrites) it joins that one and leaves the end to it.
 class TWriteTransaction
 {
 public:
-    TWriteTransaction(sqlite3 *db, const QString &filePath) : fDb(db), fFilePath(filePath)
+    TWriteTransaction(sqlite3 *db, const QString &filePath)
+        : fDb(db), fFilePath(filePath), fJoined(sqlite3_get_autocommit(db) == 0)
     {
-        exec(db, "BEGIN IMMEDIATE", filePath);
+        if (!fJoined)
+            exec(db, "BEGIN IMMEDIATE", filePath);
     }
     ~TWriteTransaction()
     {
-        if (!fDone)
+        if (!fDone && !fJoined)
             sqlite3_exec(fDb, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     void commit()
     {
-        exec(fDb, "COMMIT", fFilePath);
+        if (!fJoined)
+            exec(fDb, "COMMIT", fFilePath);
         fDone = true;
     }
 
 private:
     sqlite3 *fDb;
     const QString &fFilePath;
+    bool fJoined;
     bool fDone = false;
 };
 
-// Creates the file readable and writable by its owner only, before SQLite sees it. SQLite
-// gives its -wal and -shm companions the mode of the database file.
+#ifdef Q_OS_UNIX
+// Creates the file readable and writable by its owner only, before SQLite sees it.
 void createPrivateFile(const QString &filePath)
 {
-#ifdef Q_OS_UNIX
     const QByteArray native = QFile::encodeName(filePath);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
     else if (errno != EEXIST)
-        throw ELxRegistryError(QStringLiteral("The settings file %1 cannot be created: %2")
+        throw ELxRegistryError(QStringLiteral("The settings file %1 cannot be created: %2.")
                                    .arg(filePath, QString::fromLocal8Bit(strerror(errno))));
+}
+
+// What stands at path when it is there and no regular file: "a named pipe", "a link to a
+// device" ...; empty otherwise (a missing file or a dangling link is left to SQLite).
+QString notRegularKind(const QByteArray &native)
+{
+    struct stat st{};
+    if (::stat(native.constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    QString kind = S_ISFIFO(st.st_mode)                          ? QStringLiteral("a named pipe")
+                   : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? QStringLiteral("a device")
+                   : S_ISDIR(st.st_mode)                         ? QStringLiteral("a folder")
+                   : S_ISSOCK(st.st_mode)                        ? QStringLiteral("a socket")
+                                                                 : QStringLiteral("a special file");
+    struct stat link{};
+    if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode))
+        kind = QStringLiteral("a link to ") + kind;
+    return kind;
+}
+
+// The database and its companions must be regular files, and no one but their owner may
+// read them: they hold the user's recent paths and folders. SQLite gives companions it
+// creates the mode of the database, so the database is put right first.
+void checkAndMakePrivate(const QString &filePath)
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QString file = filePath + QLatin1String(suffix);
+        const QByteArray native = QFile::encodeName(file);
+        const QString kind = notRegularKind(native);
+        if (!kind.isEmpty())
+            throw ELxSettingsFileNotRegular(
+                QStringLiteral("The settings file %1 is %2, not a regular file.").arg(file, kind));
+        struct stat st{};
+        // A file of another user that we may not change shows its trouble when it is opened.
+        if (::stat(native.constData(), &st) == 0 && (st.st_mode & 077) != 0)
+            ::chmod(native.constData(), st.st_mode & 0700);
+    }
+}
 #else
+void createPrivateFile(const QString &filePath)
+{
     if (QFileInfo::exists(filePath))
         return;
     QFile f(filePath);
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw ELxRegistryError(QStringLiteral("The settings file %1 cannot be created: %2")
+        throw ELxRegistryError(QStringLiteral("The settings file %1 cannot be created: %2.")
                                    .arg(filePath, f.errorString()));
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-#endif
 }
+
+void checkAndMakePrivate(const QString &filePath)
+{
+    if (QFileInfo::exists(filePath) && !QFileInfo(filePath).isFile())
+        throw ELxSettingsFileNotRegular(
+            QStringLiteral("The settings file %1 is not a regular file.").arg(filePath));
+}
+#endif
 
 } // namespace
 
@@ -206,6 +293,7 @@ TLxSqliteRegistry::~TLxSqliteRegistry()
 void TLxSqliteRegistry::open(int busyTimeoutMs)
 {
     createPrivateFile(fFilePath);
+    checkAndMakePrivate(fFilePath);
     const QByteArray utf8 = fFilePath.toUtf8();
     int rc = sqlite3_open_v2(utf8.constData(), &fDb, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK)
@@ -229,6 +317,10 @@ void TLxSqliteRegistry::open(int busyTimeoutMs)
     if (objects > 0 && version != kSchemaVersion)
         throw ELxSettingsFileUnusable(
             QStringLiteral("The settings file %1 holds data of another kind.").arg(fFilePath));
+    // A file found here is checked before anything writes to it (the journal mode below
+    // rewrites its header): one that cannot serve is set aside exactly as it was.
+    if (objects > 0)
+        checkIntact();
 
     // Must come before anything writes the first page; a no-op on an existing database.
     if (objects == 0)
@@ -244,27 +336,99 @@ void TLxSqliteRegistry::open(int busyTimeoutMs)
         if (s.step() && s.integer(0) == 0)
             exec(fDb, kSchema, fFilePath);
         t.commit();
+        checkIntact();
     }
+}
 
-    TStmt check(fDb, "PRAGMA quick_check", fFilePath);
-    if (!check.step() || check.text(0) != QLatin1String("ok"))
+// Beyond damage, a file stamped with our version may lack what the store needs (a table
+// dropped by hand, a file of a build that never finished creating it): it would read as
+// empty and refuse every write.
+void TLxSqliteRegistry::checkIntact()
+{
+    {
+        TStmt check(fDb, "PRAGMA quick_check", fFilePath);
+        if (!check.step() || check.text(0) != QLatin1String("ok"))
+            throw ELxSettingsFileUnusable(
+                QStringLiteral("The settings file %1 is damaged.").arg(fFilePath));
+    }
+    const auto lacking = [this](const QString &detail) {
         throw ELxSettingsFileUnusable(
-            QStringLiteral("The settings file %1 is damaged.").arg(fFilePath));
+            LxSentence(QStringLiteral("The settings file %1 lacks the tables of the settings: %2")
+                           .arg(fFilePath, detail)));
+    };
+    for (const char *sql : kStatements) {
+        sqlite3_stmt *stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(fDb, sql, -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        if (isBusy(rc))
+            failBusy(fFilePath);
+        if (rc != SQLITE_OK)
+            lacking(QString::fromUtf8(sqlite3_errmsg(fDb)));
+    }
+    TStmt cascade(fDb, kSqlValuesCascade, fFilePath);
+    if (!cascade.step() || cascade.integer(0) != 1)
+        lacking(QStringLiteral("values do not go with their key"));
+}
+
+void TLxSqliteRegistry::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(fDb, ms);
+}
+
+void TLxSqliteRegistry::probeWriteLock()
+{
+    if (sqlite3_get_autocommit(fDb) == 0)
+        return; // a transaction of ours holds it
+    const int rc = sqlite3_exec(fDb, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(fDb, "COMMIT", nullptr, nullptr, nullptr);
+    else if (isBusy(rc))
+        failBusy(fFilePath);
+    // Any other refusal (a read-only file) is reported by the first real write.
+}
+
+void TLxSqliteRegistry::beginWrites()
+{
+    if (fWritesDepth++ > 0)
+        return;
+    try {
+        exec(fDb, "BEGIN IMMEDIATE", fFilePath);
+    } catch (...) {
+        fWritesDepth = 0;
+        throw;
+    }
+}
+
+void TLxSqliteRegistry::commitWrites()
+{
+    if (fWritesDepth == 0 || --fWritesDepth > 0)
+        return;
+    try {
+        exec(fDb, "COMMIT", fFilePath);
+    } catch (...) {
+        sqlite3_exec(fDb, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+void TLxSqliteRegistry::rollbackWrites() noexcept
+{
+    if (fWritesDepth == 0)
+        return;
+    fWritesDepth = 0;
+    sqlite3_exec(fDb, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool TLxSqliteRegistry::keyExists(const QString &key)
 {
-    TStmt s(fDb, "SELECT 1 FROM reg_keys WHERE fold = ?1", fFilePath);
+    TStmt s(fDb, kSqlKeyExists, fFilePath);
     s.bind(1, LxFoldName(LxNormalizeKeyPath(key)));
     return s.step();
 }
 
 void TLxSqliteRegistry::ensureKeys(const QString &normalizedKey)
 {
-    TStmt s(fDb,
-            "INSERT INTO reg_keys(fold, path, parent) VALUES(?1, ?2, ?3) "
-            "ON CONFLICT(fold) DO NOTHING",
-            fFilePath);
+    TStmt s(fDb, kSqlAddKey, fFilePath);
     QString path;
     for (const QString &part : normalizedKey.split(u'\\', Qt::SkipEmptyParts)) {
         const QString parent = path;
@@ -288,10 +452,7 @@ bool TLxSqliteRegistry::deleteKey(const QString &key)
     if (fold.isEmpty())
         return false;
     TWriteTransaction t(fDb, fFilePath);
-    TStmt s(fDb,
-            "DELETE FROM reg_keys WHERE fold = ?1 "
-            "OR substr(fold, 1, length(?1) + 1) = ?1 || '\\'",
-            fFilePath);
+    TStmt s(fDb, kSqlDeleteKey, fFilePath);
     s.bind(1, fold);
     s.step();
     const bool removed = sqlite3_changes(fDb) > 0;
@@ -301,7 +462,7 @@ bool TLxSqliteRegistry::deleteKey(const QString &key)
 
 QStringList TLxSqliteRegistry::subKeyNames(const QString &key)
 {
-    TStmt s(fDb, "SELECT path FROM reg_keys WHERE parent = ?1 ORDER BY rowid", fFilePath);
+    TStmt s(fDb, kSqlSubKeys, fFilePath);
     s.bind(1, LxFoldName(LxNormalizeKeyPath(key)));
     QStringList names;
     while (s.step()) {
@@ -313,7 +474,7 @@ QStringList TLxSqliteRegistry::subKeyNames(const QString &key)
 
 QStringList TLxSqliteRegistry::valueNames(const QString &key)
 {
-    TStmt s(fDb, "SELECT name FROM reg_values WHERE key = ?1 ORDER BY rowid", fFilePath);
+    TStmt s(fDb, kSqlValueNames, fFilePath);
     s.bind(1, LxFoldName(LxNormalizeKeyPath(key)));
     QStringList names;
     while (s.step())
@@ -323,7 +484,7 @@ QStringList TLxSqliteRegistry::valueNames(const QString &key)
 
 std::optional<TLxRegValue> TLxSqliteRegistry::readValue(const QString &key, const QString &name)
 {
-    TStmt s(fDb, "SELECT type, data FROM reg_values WHERE key = ?1 AND fold = ?2", fFilePath);
+    TStmt s(fDb, kSqlReadValue, fFilePath);
     s.bind(1, LxFoldName(LxNormalizeKeyPath(key))).bind(2, LxFoldName(name));
     if (!s.step())
         return std::nullopt;
@@ -348,10 +509,7 @@ void TLxSqliteRegistry::writeValue(const QString &key, const QString &name, TLxR
     const QString normalized = LxNormalizeKeyPath(key);
     TWriteTransaction t(fDb, fFilePath);
     ensureKeys(normalized);
-    TStmt s(fDb,
-            "INSERT INTO reg_values(key, fold, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-            "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data",
-            fFilePath);
+    TStmt s(fDb, kSqlWriteValue, fFilePath);
     s.bind(1, LxFoldName(normalized)).bind(2, LxFoldName(name)).bind(3, name);
     s.bind(4, static_cast<int64_t>(type));
     if (str)
@@ -375,7 +533,7 @@ void TLxSqliteRegistry::writeDWord(const QString &key, const QString &name, uint
 bool TLxSqliteRegistry::deleteValue(const QString &key, const QString &name)
 {
     TWriteTransaction t(fDb, fFilePath);
-    TStmt s(fDb, "DELETE FROM reg_values WHERE key = ?1 AND fold = ?2", fFilePath);
+    TStmt s(fDb, kSqlDeleteValue, fFilePath);
     s.bind(1, LxFoldName(LxNormalizeKeyPath(key))).bind(2, LxFoldName(name));
     s.step();
     const bool removed = sqlite3_changes(fDb) > 0;

@@ -90,7 +90,10 @@ void TLxToolIniFile::WriteString(const QString &Section, const QString &Ident,
     TLxVariant recorded;
     if (RecordedDefault(Ident, recorded)) {
         const QString def = recorded.toString();
-        if (Value == def && ReadString(Section, Ident, def) == Value)
+        // A value of another type reads as the default, yet it is not the text being
+        // written (a REG_DWORD 1 under a switch written off as "0").
+        if (Value == def && ReadString(Section, Ident, def) == Value &&
+            !HoldsOtherThanString(Section, Ident))
             return;
     }
     TLxRegistryIniFile::WriteString(Section, Ident, Value);
@@ -108,6 +111,12 @@ void TLxToolIniFile::WriteInteger(const QString &Section, const QString &Ident, 
         }
     }
     TLxRegistryIniFile::WriteInteger(Section, Ident, Value);
+}
+
+bool TLxToolIniFile::HoldsOtherThanString(const QString &Section, const QString &Ident)
+{
+    const std::optional<TLxRegValue> v = ReadRaw(Section, Ident);
+    return v && v->Type != TLxRegType::String;
 }
 
 template <typename ReadFn>

@@ -48,6 +48,7 @@ public:
 private:
     void RecordDefault(const QString &Ident, const TLxVariant &Default);
     bool RecordedDefault(const QString &Ident, TLxVariant &Default);
+    bool HoldsOtherThanString(const QString &Section, const QString &Ident);
     // The days-based comparison shared by floats, dates, date-times and times: true when
     // the write can be skipped.
     template <typename ReadFn>

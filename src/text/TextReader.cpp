@@ -13,28 +13,42 @@
 namespace
 {
 
-// The lines of a file's raw bytes.
-TLineStore LinesOfBytes(const QByteArray &Bytes)
+// The lines of a file's raw bytes, and how they were read.
+TLineStore LinesOfBytes(const QByteArray &Bytes, TTextFormat &Format)
 {
     qsizetype SignatureLength = 0;
     const TTextEncoding Encoding = DetectEncoding(Bytes, SignatureLength);
+    TBreakTally Breaks;
+    TLineStore Lines;
     switch (Encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE: {
         TUtf16Source Source(DecodeBytes(Bytes));
-        return SplitLines(Source);
-    }
-    case TTextEncoding::Utf8Signed:
-    case TTextEncoding::Unsigned:
+        Lines = SplitLines(Source, &Breaks);
+        Format.Coding = Encoding == TTextEncoding::Utf16BE ? TTextCoding::Utf16BE
+                                                           : TTextCoding::Utf16LE;
         break;
     }
-    // Validity is decided over all bytes, those behind a NUL included, before any line is
-    // built: a failed UTF-8 attempt costs one read-only pass, never a second set of lines.
-    const bool ValidUtf8 = QByteArrayView(Bytes).sliced(SignatureLength).isValidUtf8();
-    if (!ValidUtf8 && Encoding == TTextEncoding::Utf8Signed)
-        throw ELxReadError(NoMappingMessage());
-    TByteSource Source(Bytes, SignatureLength, !ValidUtf8);
-    return SplitLines(Source);
+    case TTextEncoding::Utf8Signed:
+    case TTextEncoding::Unsigned: {
+        // Validity is decided over all bytes, those behind a NUL included, before any line
+        // is built: a failed UTF-8 attempt costs one read-only pass, never a second set of
+        // lines.
+        const bool ValidUtf8 = QByteArrayView(Bytes).sliced(SignatureLength).isValidUtf8();
+        const bool Signed = Encoding == TTextEncoding::Utf8Signed;
+        if (!ValidUtf8 && Signed)
+            throw ELxReadError(NoMappingMessage());
+        TByteSource Source(Bytes, SignatureLength, !ValidUtf8);
+        Lines = SplitLines(Source, &Breaks);
+        Format.Coding = Signed      ? TTextCoding::Utf8Signed
+                        : ValidUtf8 ? TTextCoding::Utf8
+                                    : TTextCoding::Windows1252;
+        break;
+    }
+    }
+    Format.FirstBreak = Breaks.First;
+    Format.MixedBreaks = Breaks.Mixed;
+    return Lines;
 }
 
 } // namespace
@@ -52,14 +66,20 @@ void SetTextStr(QStringList &Lines, QStringView Text)
     Lines = Store.ToStringList();
 }
 
-void LinesFromBytes(TLineStore &Lines, const QByteArray &Bytes)
+void LinesFromBytes(TLineStore &Lines, const QByteArray &Bytes, TTextFormat *Format)
 {
-    Lines = LinesOfBytes(Bytes);
+    TTextFormat Read;
+    Lines = LinesOfBytes(Bytes, Read);
+    if (Format)
+        *Format = Read;
 }
 
-void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes)
+void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes, TTextFormat *Format)
 {
-    Lines = LinesOfBytes(Bytes).ToStringList();
+    TTextFormat Read;
+    Lines = LinesOfBytes(Bytes, Read).ToStringList();
+    if (Format)
+        *Format = Read;
 }
 
 namespace
@@ -77,24 +97,32 @@ template <typename TRead> void ReadOrThrow(const QString &FileName, TRead &&Read
 
 } // namespace
 
-void LoadFromFile(TLineStore &Lines, const QString &FileName, std::stop_token Stop)
+void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Format,
+                  std::stop_token Stop)
 {
     ReadOrThrow(FileName, [&] {
         const QByteArray Bytes = ReadFileBytes(FileName, Stop);
         if (Stop.stop_requested())
             return;
-        TLineStore NewLines = LinesOfBytes(Bytes);
-        if (!Stop.stop_requested())
-            Lines = std::move(NewLines);
+        TTextFormat Read;
+        TLineStore NewLines = LinesOfBytes(Bytes, Read);
+        if (Stop.stop_requested())
+            return;
+        Lines = std::move(NewLines);
+        if (Format)
+            *Format = Read;
     });
 }
 
-void LoadFromFile(QStringList &Lines, const QString &FileName)
+void LoadFromFile(QStringList &Lines, const QString &FileName, TTextFormat *Format)
 {
     ReadOrThrow(FileName, [&] {
         TLineStore Store;
-        LoadFromFile(Store, FileName);
+        TTextFormat Read;
+        LoadFromFile(Store, FileName, &Read);
         QStringList NewLines = Store.ToStringList();
         Lines.swap(NewLines);
+        if (Format)
+            *Format = Read;
     });
 }

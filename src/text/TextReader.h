@@ -5,6 +5,7 @@
 
 #include "LineStore.h"
 #include "LxError.h"
+#include "TextFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,11 +19,13 @@ public:
     using ELxError::ELxError;
 };
 
-// Replaces Lines with the lines of the file. Throws ELxReadError; on any failure Lines is
-// left exactly as it was. Safe to call from any thread. When Stop is requested the read
-// ends early, leaving Lines as it was; the caller has then lost interest in it.
-void LoadFromFile(TLineStore &Lines, const QString &FileName, std::stop_token Stop = {});
-void LoadFromFile(QStringList &Lines, const QString &FileName);
+// Replaces Lines with the lines of the file, and Format, when given, with how it was read.
+// Throws ELxReadError; on any failure Lines and Format are left exactly as they were. Safe
+// to call from any thread. When Stop is requested the read ends early, leaving both as
+// they were; the caller has then lost interest in them.
+void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Format = nullptr,
+                  std::stop_token Stop = {});
+void LoadFromFile(QStringList &Lines, const QString &FileName, TTextFormat *Format = nullptr);
 
 // Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
 void SetTextStr(TLineStore &Lines, QStringView Text);
@@ -30,7 +33,7 @@ void SetTextStr(QStringList &Lines, QStringView Text);
 
 // Replaces Lines with the lines of a file's raw bytes, recognising the encoding from its
 // first bytes: LoadFromFile without the disk. Lines of plain ASCII share Bytes' memory.
-// Throws ELxReadError for invalid UTF-8 behind a UTF-8 signature; then Lines is left as
-// it was.
-void LinesFromBytes(TLineStore &Lines, const QByteArray &Bytes);
-void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes);
+// Throws ELxReadError for invalid UTF-8 behind a UTF-8 signature; then Lines and Format
+// are left as they were.
+void LinesFromBytes(TLineStore &Lines, const QByteArray &Bytes, TTextFormat *Format = nullptr);
+void LinesFromBytes(QStringList &Lines, const QByteArray &Bytes, TTextFormat *Format = nullptr);

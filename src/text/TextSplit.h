@@ -4,6 +4,7 @@
 #pragma once
 
 #include "LineStore.h"
+#include "TextFormat.h"
 
 #include <QStringDecoder>
 
@@ -135,9 +136,25 @@ private:
     qsizetype fWideBytes = 0;
 };
 
+// The breaks met while splitting: the first one, and whether another kind followed.
+struct TBreakTally
+{
+    TLineBreak First = TLineBreak::None;
+    bool Mixed = false;
+    void Add(TLineBreak Break)
+    {
+        if (First == TLineBreak::None)
+            First = Break;
+        else if (Break != First)
+            Mixed = true;
+    }
+};
+
 // CR, LF and CR LF end a line; LF CR ends a line and then an empty one. Everything from
 // the first NUL on is ignored, and a break at the very end adds no empty last line.
-template <typename TSource> TLineStore SplitLines(TSource &Source)
+// Breaks, when given, tallies the break behind every line.
+template <typename TSource>
+TLineStore SplitLines(TSource &Source, TBreakTally *Breaks = nullptr)
 {
     TLineStoreBuilder Builder;
     const qsizetype Size = Source.Size();
@@ -149,10 +166,17 @@ template <typename TSource> TLineStore SplitLines(TSource &Source)
         const qsizetype LineEnd = Source.FindLineEnd(P);
         Source.AddLine(Builder, P, LineEnd);
         P = LineEnd;
-        if (P < Size && Source.Unit(P) == u'\r')
+        TLineBreak Break = TLineBreak::None;
+        if (P < Size && Source.Unit(P) == u'\r') {
             ++P;
-        if (P < Size && Source.Unit(P) == u'\n')
+            Break = TLineBreak::CR;
+        }
+        if (P < Size && Source.Unit(P) == u'\n') {
             ++P;
+            Break = Break == TLineBreak::CR ? TLineBreak::CRLF : TLineBreak::LF;
+        }
+        if (Breaks && Break != TLineBreak::None)
+            Breaks->Add(Break);
     }
     return Source.Finish(Builder);
 }

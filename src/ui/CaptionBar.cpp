@@ -78,6 +78,12 @@ void TCaptionBar::SetCaption(const QString &caption)
     update();
 }
 
+void TCaptionBar::SetFormatText(const QString &text)
+{
+    fFormatText = text;
+    update();
+}
+
 void TCaptionBar::PackButtons()
 {
     const int w = width();
@@ -91,7 +97,21 @@ void TCaptionBar::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter p(this);
-    p.drawText(contentsRect().adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, fCaption);
+    const QRect area = contentsRect().adjusted(2, 0, 0, 0);
+    QRect drawn;
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fCaption, &drawn);
+    if (fFormatText.isEmpty())
+        return;
+    // Dimmer than the name, so the name stays what the eye finds first, yet still easy to
+    // read: a little over half way from the background to the text colour.
+    const int gap = fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    const QColor text = palette().color(QPalette::WindowText);
+    const QColor back = palette().color(QPalette::Window);
+    p.setPen(QColor((text.red() * 6 + back.red() * 4) / 10,
+                    (text.green() * 6 + back.green() * 4) / 10,
+                    (text.blue() * 6 + back.blue() * 4) / 10));
+    p.drawText(area.adjusted(fCaption.isEmpty() ? 0 : drawn.width() + gap, 0, 0, 0),
+               Qt::AlignLeft | Qt::AlignVCenter, fFormatText);
 }
 
 void TCaptionBar::resizeEvent(QResizeEvent *event)

@@ -15,6 +15,9 @@ public:
 
     QString Caption() const { return fCaption; }
     void SetCaption(const QString &caption);
+    // How the side's text was read ("UTF-8, LF"), shown after the file name.
+    QString FormatText() const { return fFormatText; }
+    void SetFormatText(const QString &text);
 
     QToolButton *btnPaste;
     QToolButton *btnOpenFile;
@@ -31,4 +34,5 @@ protected:
 
 private:
     QString fCaption;
+    QString fFormatText;
 };

@@ -62,7 +62,7 @@ void TLxZurediViveForm::PumpEvents()
 
 void TLxZurediViveForm::actCompareExecute()
 {
-    if (Busy())
+    if (Busy() || !MayDiscardMerge())
         return;
     SetFilesCompared(false);
     if (Lines1.IsEmpty() || Lines2.IsEmpty())
@@ -92,12 +92,26 @@ void TLxZurediViveForm::actCompareExecute()
 
 void TLxZurediViveForm::actCompareExExecute()
 {
+    if (!MayDiscardMerge())
+        return;
     DoOpenFile(1);
     if (fCloseRequested)
         return;
     DoOpenFile(2);
     if (fCloseRequested)
         return;
+    Actions->Execute(Actions->actCompare);
+}
+
+void TLxZurediViveForm::RecompareForOption(QAction *Option)
+{
+    if (!FFilesCompared)
+        return;
+    // Kept merge work keeps the option as it was: the result on screen was made with it.
+    if (!MayDiscardMerge()) {
+        Option->setChecked(!Option->isChecked());
+        return;
+    }
     Actions->Execute(Actions->actCompare);
 }
 

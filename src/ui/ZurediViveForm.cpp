@@ -50,9 +50,9 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
         return screen ? screen->geometry().height() : 1080;
     };
     ClipboardText = [] { return QGuiApplication::clipboard()->text(); };
-    ReadSide = [](const QString &Path, std::stop_token Stop) {
+    ReadSide = [](const QString &Path, TTextFormat &Format, std::stop_token Stop) {
         TLineStore lines;
-        LoadFromFile(lines, Path, Stop);
+        LoadFromFile(lines, Path, &Format, Stop);
         return lines;
     };
 
@@ -291,14 +291,8 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actSaveMerged, [this] { actSaveMergedExecute(); });
     a.SetHandler(a.actClose, [this] { close(); });
     a.SetHandler(a.actGoto, [this] { close(); });
-    a.SetHandler(a.actIgnoreBlanks, [this] {
-        if (FFilesCompared)
-            Actions->Execute(Actions->actCompare);
-    });
-    a.SetHandler(a.actIgnoreCase, [this] {
-        if (FFilesCompared)
-            Actions->Execute(Actions->actCompare);
-    });
+    a.SetHandler(a.actIgnoreBlanks, [this] { RecompareForOption(Actions->actIgnoreBlanks); });
+    a.SetHandler(a.actIgnoreCase, [this] { RecompareForOption(Actions->actIgnoreCase); });
     a.SetHandler(a.actShowDiffOnly, [this] {
         if (FFilesCompared && !IsMerging())
             DisplayDiffs();
@@ -341,6 +335,10 @@ void TLxZurediViveForm::closeEvent(QCloseEvent *event)
         fCloseRequested = true;
         Diff->Cancel();
         fLoadStop.request_stop();
+        event->ignore();
+        return;
+    }
+    if (!MayDiscardMerge()) {
         event->ignore();
         return;
     }

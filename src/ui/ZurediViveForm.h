@@ -8,13 +8,16 @@
 #include "Fingerprints.h"
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
+#include "MergeSaveState.h"
 #include "SideFiles.h"
+#include "TextFormat.h"
 
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 
 class QDialog;
@@ -48,10 +51,25 @@ public:
     // A side's file is being read; the window keeps painting meanwhile.
     bool Loading() const { return fLoading; }
     TFileKind FileKind(int Side) const { return Side == 1 ? FFileKind1 : FFileKind2; }
+    // How the side's text was read from its file; none while it is empty or pasted.
+    const std::optional<TTextFormat> &TextFormat(int Side) const
+    {
+        return Side == 1 ? FTextFormat1 : FTextFormat2;
+    }
+    // A block was taken over or edited since the merge began or was last saved.
+    bool MergeUnsaved() const { return IsMerging() && fMergeSaveState.Unsaved; }
+    // The merged text was written during this run.
+    bool MergeSavedThisRun() const { return fMergeSavedThisRun; }
 
     // --- commands (run them through Actions->Execute to apply the rules) ---
     void DoOpenFile(int Side);
     void OpenSide(int Side);
+    // Loads Path into a side as the open command loads a chosen file: caption, recent
+    // files, content kind, folder. Cancelled (false) when the user keeps an unsaved merge.
+    bool LoadChosenFile(int Side, const QString &Path);
+    // The start a command line asks for: Files (at most two) loaded into the sides and, for
+    // two, compared; with Output, merge mode from side 1, and saving writes Output.
+    void StartWith(const QStringList &Files, const QString &Output);
     void PasteSide(int Side);
     void FileDrop(TDiffControl *Sender, const QStringList &Paths, bool &DropHandled);
     void actCompareExecute();
@@ -64,6 +82,11 @@ public:
     void actMergeFocusedTextExecute();
     void actEditFocusedTextExecute();
     void actSaveMergedExecute();
+    // The save command; false when its dialog was cancelled. Throws when writing fails.
+    bool SaveMerged();
+    // Asked before a command throws the merged text away: true to go on (saved, or the
+    // user discards it, or nothing is unsaved), false when the user keeps it.
+    bool MayDiscardMerge();
     void DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton Button, int X, int Y);
     void DiffCtrlDblClick(TDiffControl *Sender);
     void ActionListUpdate();
@@ -96,6 +119,7 @@ public:
     QString InitialDir1, InitialDir2; // the open dialogs' start folders
     int SelectedFilter = 0;           // the open dialogs share their filter entry
     QString SaveFileName;             // proposed again at the next save
+    QString OutputFileName;           // named by the caller: saved to without a dialog
     QImage FileBmp;
     std::unique_ptr<TDiff> Diff;
     std::unique_ptr<TLxToolIniFile> IniFile1;
@@ -107,7 +131,8 @@ public:
     std::function<int()> ScreenHeight;
     // Reads a side's file; it runs on a worker thread while the window's event loop goes
     // on. Tests may replace it (to hold a load open, say); it must heed Stop.
-    std::function<TLineStore(const QString &Path, std::stop_token Stop)> ReadSide;
+    std::function<TLineStore(const QString &Path, TTextFormat &Format, std::stop_token Stop)>
+        ReadSide;
     // Clipboard text, read when pasting; tests may replace it.
     std::function<QString()> ClipboardText;
     bool ClipboardHasText = false;
@@ -129,6 +154,7 @@ private:
     // A side's file as the worker leaves it: the lines, their plain rows and fingerprints.
     struct TLoadedSide {
         TLineStore Lines;
+        TTextFormat Format;
         TDiffLines Rows;
         TSidePrints Prints;
     };
@@ -139,6 +165,10 @@ private:
         return Side == 1 ? pnlCaptionLeft : pnlCaptionRight;
     }
     void ShowPlainLines(int Side, const TDiffLines *Rows = nullptr);
+    // Records how the side's text was read and shows it; none: pasted.
+    void SetTextFormat(int Side, const std::optional<TTextFormat> &Format);
+    bool MayDiscardMergeFor(const QString &Path);
+    void RecompareForOption(QAction *Option);
     void SetScrollCoupling(bool Side, bool Merge);
     void pbPosPaint(QPainter &p);
     void pbFilePaint(QPainter &p);
@@ -151,6 +181,10 @@ private:
 
     bool FFilesCompared = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
+    std::optional<TTextFormat> FTextFormat1, FTextFormat2;
+    TMergeSaveState fMergeSaveState;
+    TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
+    bool fMergeSavedThisRun = false;
     bool fComparing = false;
     bool fLoading = false;
     std::stop_source fLoadStop; // of the read under way

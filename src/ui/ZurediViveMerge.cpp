@@ -3,25 +3,72 @@
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
+#include "AppErrors.h"
 #include "CaptionBar.h"
 #include "DiffControl.h"
 #include "LxDialogs.h"
 #include "LxDiffEditorForm.h"
 #include "LxStatusBar.h"
 #include "MergeRows.h"
+#include "SaveFile.h"
 
+#include <QFileInfo>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QToolBar>
+
+namespace {
+
+// The save dialog asks before replacing a file that is there, but a link to a file that is
+// not there yet passes as a new name; the text would then land elsewhere unasked. True when
+// the text may go to path's target. A loop of links raises its error here: nothing is written.
+bool ConfirmSaveThroughLink(QWidget *parent, const QString &path)
+{
+    const TSaveTarget target = ResolveSaveTarget(path);
+    if (!target.ThroughLink || target.Exists)
+        return true;
+    return LxDialogs().confirm(
+        parent, QStringLiteral("Save As"),
+        QStringLiteral("%1 already exists as a link to %2, which does not exist yet.\n"
+                       "Do you want to save the merged text as %2?")
+            .arg(QFileInfo(path).fileName(), target.Path));
+}
+
+} // namespace
+
+static const QString SLxZurediViveUnsavedMerge =
+    QStringLiteral("The merged text has not been saved. Save it?");
 
 bool TLxZurediViveForm::IsMerging() const
 {
     return !pnlMerge->isHidden();
 }
 
+bool TLxZurediViveForm::MayDiscardMerge()
+{
+    if (!MergeUnsaved())
+        return true;
+    switch (LxDialogs().askSave(this, QStringLiteral("Dravlin"), SLxZurediViveUnsavedMerge)) {
+    case ILxDialogs::SaveAnswer::Save: {
+        // A failed write is shown like any failed save, and the merge is kept.
+        bool saved = false;
+        RunGuarded([&] { saved = SaveMerged(); });
+        return saved;
+    }
+    case ILxDialogs::SaveAnswer::Discard:
+        // The command goes on to throw the text away; a command it runs asks no more.
+        fMergeSaveState.Unsaved = false;
+        return true;
+    case ILxDialogs::SaveAnswer::Cancel: break;
+    }
+    return false;
+}
+
 void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
 {
+    if (!MayDiscardMerge())
+        return;
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
     TMergeMode mode = TMergeMode::FromFile1;
@@ -33,6 +80,9 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
                                                                        : Lines1.Count()));
+    const std::optional<TTextFormat> &primary = TextFormat(mode == TMergeMode::FromFile2 ? 2 : 1);
+    fMergeBreak = primary ? primary->FirstBreak : TLineBreak::None;
+    fMergeSaveState.Began();
 
     // The window's client area lies below the menu bar and holds the tool bar.
     const int clientHeight = height() - menuBar()->height();
@@ -85,6 +135,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
     if (length <= 0 || start + length > DiffControlMerge->Lines().Count())
         return;
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
+    fMergeSaveState.Changed();
 }
 
 void TLxZurediViveForm::actEditFocusedTextExecute()
@@ -102,16 +153,31 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
     palette.setColor(QPalette::Base, colorIndex > 0 ? m->GetColor(colorIndex) : m->Color());
     dialog.Memo->setPalette(palette);
     dialog.SetLines(m->Lines().Texts(start, length));
-    if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified())
+    if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified()) {
         RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
+        fMergeSaveState.Changed();
+    }
 }
 
 void TLxZurediViveForm::actSaveMergedExecute()
 {
-    const QString initial = SaveFileName.isEmpty() ? InitialDir1 : SaveFileName;
-    const QString path = LxDialogs().getSaveFileName(this, QString(), initial, FileFilter);
-    if (path.isEmpty())
-        return;
-    SaveFileName = path;
-    SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines()));
+    SaveMerged();
+}
+
+bool TLxZurediViveForm::SaveMerged()
+{
+    QString path = OutputFileName;
+    if (path.isEmpty()) {
+        do {
+            const QString initial = SaveFileName.isEmpty() ? InitialDir1 : SaveFileName;
+            path = LxDialogs().getSaveFileName(this, QString(), initial, FileFilter);
+            if (path.isEmpty())
+                return false;
+            SaveFileName = path;
+        } while (!ConfirmSaveThroughLink(this, path));
+    }
+    SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+    fMergeSaveState.Saved();
+    fMergeSavedThisRun = true;
+    return true;
 }

@@ -44,6 +44,9 @@ void TLxZurediViveForm::LoadOptions()
 
 void TLxZurediViveForm::SaveOptions()
 {
+    // One transaction: one sync of the disk for the whole close, however long the recent
+    // lists, and a close that fails half way leaves the store as it was.
+    TLxRegistryWrites writes(IniFile1->Backend());
     TLxIniFile ini(IniFile1.get(), false);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         const QRect frame = frameGeometry();
@@ -63,4 +66,5 @@ void TLxZurediViveForm::SaveOptions()
     ini.WriteBool(Root, "ShowDiffOnly", Actions->actShowDiffOnly->isChecked());
     ini.WriteStrings("History1", History1);
     ini.WriteStrings("History2", History2);
+    writes.commit();
 }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 
@@ -90,7 +91,7 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
         TLoadRun run(fLoading);
         std::jthread worker([&](std::stop_token stop) {
             try {
-                loaded.Lines = ReadSide(Path, stop);
+                loaded.Lines = ReadSide(Path, loaded.Format, stop);
                 if (!stop.stop_requested()) {
                     loaded.Rows.Assign(loaded.Lines);
                     loaded.Prints = TSidePrints(loaded.Lines, ignoreCase, ignoreBlanks);
@@ -107,6 +108,19 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
     if (failure && !fCloseRequested)
         std::rethrow_exception(failure);
     return loaded;
+}
+
+void TLxZurediViveForm::SetTextFormat(int Side, const std::optional<TTextFormat> &Format)
+{
+    (Side == 1 ? FTextFormat1 : FTextFormat2) = Format;
+    SideCaption(Side)->SetFormatText(Format ? TextFormatName(*Format)
+                                            : QStringLiteral("Clipboard"));
+}
+
+bool TLxZurediViveForm::MayDiscardMergeFor(const QString &Path)
+{
+    // Loading ends merge mode only once the file or its backup is found.
+    return GetFileKinds(Path) == 0 || MayDiscardMerge();
 }
 
 void TLxZurediViveForm::DoOpenFile(int Side)
@@ -131,6 +145,7 @@ void TLxZurediViveForm::DoOpenFile(int Side)
     }
     SideLines(Side) = std::move(loaded.Lines);
     (Side == 1 ? Prints1 : Prints2) = std::move(loaded.Prints);
+    SetTextFormat(Side, loaded.Format);
     ShowPlainLines(Side, &loaded.Rows);
     (Side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(name);
     TDiffControl *view = SideView(Side);
@@ -147,11 +162,38 @@ void TLxZurediViveForm::OpenSide(int Side)
         initialDir = InitialDirFor(current);
     const QString path =
         LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter);
-    if (path.isEmpty())
-        return;
-    SetFileName(Side, path);
-    AddToHistory(Side == 1 ? History1 : History2, path);
+    if (!path.isEmpty())
+        LoadChosenFile(Side, path);
+}
+
+bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path)
+{
+    if (!MayDiscardMergeFor(Path))
+        return false;
+    SetFileName(Side, Path);
+    AddToHistory(Side == 1 ? History1 : History2, Path);
     DoOpenFile(Side);
+    return true;
+}
+
+void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Output)
+{
+    // Paths as an open dialog gives them, so the caption, the recent files and the
+    // folders do not depend on the folder the program was started in.
+    OutputFileName = Output.isEmpty() ? QString() : QFileInfo(Output).absoluteFilePath();
+    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side)
+        RunGuarded([&] { LoadChosenFile(side, QFileInfo(Files[side - 1]).absoluteFilePath()); });
+    if (Files.size() < 2)
+        return;
+    // A merge needs every line of both texts on screen.
+    if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())
+        Actions->Execute(Actions->actShowDiffOnly);
+    Actions->Execute(Actions->actCompare);
+    if (Output.isEmpty())
+        return;
+    ActionListUpdate();
+    if (mnuMergeOptions->menuAction()->isEnabled())
+        Actions->Execute(Actions->actMergeFromFile1);
 }
 
 void TLxZurediViveForm::FileDrop(TDiffControl *Sender, const QStringList &Paths,
@@ -162,6 +204,8 @@ void TLxZurediViveForm::FileDrop(TDiffControl *Sender, const QStringList &Paths,
         return;
     DropHandled = true;
     const int side = Sender == DiffControl1 ? 1 : 2;
+    if (!MayDiscardMergeFor(Paths.first()))
+        return;
     SetFileName(side, Paths.first());
     activateWindow();
     raise();
@@ -175,6 +219,7 @@ void TLxZurediViveForm::PasteSide(int Side)
     if (text.isEmpty())
         return;
     SetTextStr(SideLines(Side), text);
+    SetTextFormat(Side, std::nullopt);
     ShowPlainLines(Side);
 }
 
@@ -205,13 +250,14 @@ void TLxZurediViveForm::OnHistoryClick(int Side, int Number)
         return;
     const QStringList &history = Side == 1 ? History1 : History2;
     if (Number >= 200) {
-        if (Number - 200 >= history.size())
+        if (Number - 200 >= history.size() || !MayDiscardMergeFor(history[Number - 200]))
             return;
         SetFileName(Side, history[Number - 200]);
         DoOpenFile(Side);
     } else if (Number == 1) {
         Actions->Execute(Side == 1 ? Actions->actOpen1 : Actions->actOpen2);
     } else if (Number == 2) {
-        DoOpenFile(Side);
+        if (MayDiscardMergeFor(FileName(Side)))
+            DoOpenFile(Side);
     }
 }

@@ -3,9 +3,7 @@
 #include "DiffLines.h"
 #include "LxError.h"
 
-#include <QFileInfo>
 #include <algorithm>
-#include <QSaveFile>
 
 void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &Side2,
                     TDiffLines &Merge)
@@ -54,44 +52,14 @@ QStringList MergedText(const TDiffLines &Merge)
     return lines;
 }
 
-QByteArray MergedFileBytes(const QStringList &Lines)
+QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break)
 {
     if (Lines.isEmpty())
         return {};
     // One encoding pass over the whole text: per-line conversions into a growing array
     // cost several times more on big merges.
-    QString text = Lines.join(QStringLiteral("\r\n"));
-    text += QStringLiteral("\r\n");
+    const QString breakChars = LineBreakChars(Break);
+    QString text = Lines.join(breakChars);
+    text += breakChars;
     return text.toUtf8();
-}
-
-void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
-{
-    QSaveFile file(FileName);
-    // A target we may not write stays untouched even where its folder would let us
-    // replace it.
-    const QFileInfo target(FileName);
-    if (target.exists() && !target.isWritable())
-        throw ELxError(QStringLiteral("Cannot create file \"%1\". Permission denied")
-                           .arg(FileName));
-    // The new file would take the place of a device or a pipe (as root even of /dev/null).
-    if (target.exists() && !target.isFile() && !target.isDir())
-        throw ELxError(QStringLiteral("Cannot create file \"%1\". It is not a regular file.")
-                           .arg(FileName));
-    // Unbuffered, so that every write reaches the disk here and a failing one says why.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw ELxError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file.errorString()));
-    // A write cut short (a full disk) reports no reason; the next one, which writes
-    // nothing, carries the system's.
-    for (qsizetype done = 0; done < Bytes.size();) {
-        const qint64 written = file.write(Bytes.constData() + done, Bytes.size() - done);
-        if (written <= 0)
-            throw ELxError(QStringLiteral("Cannot write file \"%1\". %2")
-                               .arg(FileName, file.errorString()));
-        done += written;
-    }
-    if (!file.commit())
-        throw ELxError(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, file.errorString()));
 }

@@ -3,6 +3,8 @@
 // Row r of the merge rows always stands for row r of both side views.
 #pragma once
 
+#include "TextFormat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -32,13 +34,10 @@ int EditorClientHeight(int FocusLength, int LineHeight, int MergeViewHeight);
 // The merged text: the texts of the rows whose number is above 0, in row order.
 QStringList MergedText(const TDiffLines &Merge);
 
-// The bytes of a merged file: UTF-8 without signature, CR LF after every line.
-QByteArray MergedFileBytes(const QStringList &Lines);
+// The bytes of a merged file: UTF-8 without signature, Break after every line. Break is
+// the first line break of the file the merge starts from, so a merge of LF files stays LF;
+// None (a text without breaks, or pasted) gives LF.
+QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break);
 // The same bytes for the merged text of Merge, encoded from its rows without a string per
 // line (MergedBytes.cpp).
-QByteArray MergedFileBytes(const TDiffLines &Merge);
-
-// Writes Bytes to FileName so that the old file stays intact on any failure: the bytes go
-// to a new file in the same folder, which replaces the target only once it is complete and
-// flushed. Throws ELxError with the system's reason.
-void SaveFileSafely(const QString &FileName, const QByteArray &Bytes);
+QByteArray MergedFileBytes(const TDiffLines &Merge, TLineBreak Break);

@@ -1,8 +1,8 @@
 // The merged file's bytes straight from the merge rows: one pass sizes the buffer, one
 // encodes every row into it, so a big merge costs its bytes and no string per line. The
-// bytes are exactly those of joining the lines with CR LF and converting the whole with
-// QString::toUtf8 (MergedFileBytes of the merged text): an unpaired surrogate becomes '?',
-// as there.
+// bytes are exactly those of joining the lines with the break and converting the whole
+// with QString::toUtf8 (MergedFileBytes of the merged text): an unpaired surrogate becomes
+// '?', as there.
 #include "MergeRows.h"
 
 #include "DiffLines.h"
@@ -78,15 +78,16 @@ char *EncodeWide(QStringView Text, char *Out)
 
 } // namespace
 
-QByteArray MergedFileBytes(const TDiffLines &Merge)
+QByteArray MergedFileBytes(const TDiffLines &Merge, TLineBreak Break)
 {
+    const QByteArray breakBytes = LineBreakChars(Break).toLatin1();
     // Room for the most a line can take (two bytes per Latin-1 character, three per UTF-16
     // unit) plus its break; pages of the buffer that are never written are never touched.
     qsizetype room = 0;
     for (int r = 0; r < Merge.Count(); ++r) {
         if (Merge.LineNum(r) > 0) {
             const TLineView text = Merge.Text(r);
-            room += (text.IsWide() ? 3 : 2) * text.Size() + 2;
+            room += (text.IsWide() ? 3 : 2) * text.Size() + breakBytes.size();
         }
     }
     QByteArray bytes(room, Qt::Uninitialized);
@@ -99,8 +100,8 @@ QByteArray MergedFileBytes(const TDiffLines &Merge)
             continue;
         const TLineView text = Merge.Text(r);
         out = text.IsWide() ? EncodeWide(text.Wide(), out) : EncodeNarrow(text.Narrow(), out);
-        *out++ = '\r';
-        *out++ = '\n';
+        for (char c : breakBytes)
+            *out++ = c;
     }
     bytes.truncate(out - bytes.constData());
     return bytes;

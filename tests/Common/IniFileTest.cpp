@@ -3,6 +3,7 @@
 #include "LxMemoryRegistry.h"
 #include "LxToolIniFile.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -103,6 +104,22 @@ TEST_F(IniFile, ReadColorAcceptsNamesAndNumbersAndFallsBackOtherwise)
         EXPECT_EQ(ini.ReadColor({}, "Color", def), c.expected);
     }
     EXPECT_EQ(ini.ReadColor({}, "Missing", def), def);
+}
+
+TEST_F(IniFile, ANumberWhereTextIsReadGivesTheDefault)
+{
+    for (const char *name : {"Color", "Font", "Name", "Lines"})
+        reg->writeDWord(kRoot, name, 255);
+    EXPECT_EQ(ini.ReadColor({}, "Color", 0x00123456), 0x00123456u);
+    TLxFont f = courier();
+    ini.ReadFont({}, "Font", f);
+    EXPECT_EQ(f, courier());
+    EXPECT_EQ(ini.ReadString({}, "Name", "default"), "default");
+    QStringList lines{"kept"};
+    EXPECT_EQ(ini.ReadStrings({}, "Lines", lines), QStringList{"kept"});
+    // An integer read from text parses it.
+    store.WriteString({}, "Count", "7");
+    EXPECT_EQ(ini.ReadInteger({}, "Count", 0), 7);
 }
 
 TEST_F(IniFile, AColourChangedAndBackIsStoredAsText)
@@ -300,8 +317,12 @@ TEST(IniFileWrapper, NeedsAStoreAndFreesAnOwnedOne)
         TLxIniFile ini(nullptr, false);
         FAIL() << "no assertion";
     } catch (const ELxAssertionFailure &e) {
-        EXPECT_TRUE(e.message().startsWith("Assertion failure ("));
-        EXPECT_TRUE(e.message().contains("LxIniFile"));
+        // The file as it lies in the source tree, not where the build machine keeps it.
+        EXPECT_TRUE(QRegularExpression("^Assertion failure \\(src/Common/LxIniFile\\.cpp, "
+                                       "line [1-9][0-9]*\\)$")
+                        .match(e.message())
+                        .hasMatch())
+            << e.message().toStdString();
     }
 
     struct TProbe : TLxToolIniFile

@@ -1,3 +1,4 @@
+#include "FileFaults.h"
 #include "LxSqliteRegistry.h"
 #include "LxToolIniFile.h"
 
@@ -107,20 +108,130 @@ TEST_F(SqliteRegistry, NamesAndTextsAreStoredVerbatim)
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(SqliteRegistry, TheFileIsReadableAndWritableByItsOwnerOnly)
+mode_t modeOf(const QString &file)
 {
-    const mode_t old = ::umask(0);
+    struct stat st = {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0) << file.toStdString();
+    return st.st_mode & 07777;
+}
+
+TEST_F(SqliteRegistry, TheFilesAreTheOwnersOnly)
+{
+    const mode_t old = ::umask(022);
+    // A new store, in folders the program makes.
+    const QString fresh = dir.filePath("config/Dravlin/settings.db");
+    {
+        const TLxSettingsOpenResult r = LxOpenSettingsFile(fresh);
+        ASSERT_EQ(r.Status, TLxSettingsOpenResult::TStatus::Opened) << r.Notice.toStdString();
+        r.Backend->writeString(kRoot, "x", "y");
+        for (const QString &file : {fresh, fresh + "-wal", fresh + "-shm"})
+            EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+        EXPECT_EQ(modeOf(dir.filePath("config/Dravlin")), 0700u);
+        EXPECT_EQ(modeOf(dir.filePath("config")), 0700u);
+    }
+    EXPECT_EQ(modeOf(dir.path()), 0700u) << "a folder that was there keeps its mode";
+
+    // A store someone left readable by all, companions and all.
     {
         TLxSqliteRegistry reg(path());
         reg.writeString(kRoot, "x", "y");
-        for (const QString &file : {path(), path() + "-wal"}) {
-            SCOPED_TRACE(file.toStdString());
-            struct stat st = {};
-            ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
-            EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+    writeFile(path() + "-wal", QByteArray());
+    writeFile(path() + "-shm", QByteArray());
+    for (const QString &file : {path(), path() + "-wal", path() + "-shm"})
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    {
+        TLxSqliteRegistry reg(path());
+        EXPECT_EQ(text(reg, kRoot, "x"), "y");
+        for (const QString &file : {path(), path() + "-wal", path() + "-shm"})
+            EXPECT_EQ(modeOf(file), 0600u) << file.toStdString();
+    }
+    // Read-only for its owner is the owner's choice; only the others lose their access.
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+    { TLxSqliteRegistry reg(path()); }
+    EXPECT_EQ(modeOf(path()), 0400u);
+    ::umask(old);
+}
+
+TEST_F(SqliteRegistry, SomethingElseThanAFileInItsPlaceIsNeverOpened)
+{
+    const struct
+    {
+        const char *name;
+        const char *place; // below the test's folder
+        std::function<void(const QString &)> make;
+        const char *kind;
+        bool movedAside;
+    } cases[] = {
+        {"pipe", "Dravlin/settings.db",
+         [](const QString &p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "a named pipe", true},
+        {"link to a device", "Dravlin/settings.db",
+         [](const QString &p) { ASSERT_TRUE(QFile::link("/dev/null", p)); }, "a link to a device",
+         true},
+        {"folder", "Dravlin/settings.db", [](const QString &p) { QDir().mkpath(p + "/inside"); },
+         "a folder", true},
+        {"pipe as the write-ahead log", "Dravlin/settings.db",
+         [](const QString &p) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(p + "-wal").constData(), 0600), 0);
+         },
+         "a named pipe", true},
+        {"pipe in a place the user chose", "mine/prefs.db",
+         [](const QString &p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         "a named pipe", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        const QString file = home.filePath(c.place);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        c.make(file);
+        const bool wal = QString(c.name).contains("log");
+        const QString odd = wal ? file + "-wal" : file;
+
+        const TLxSettingsOpenResult r = LxOpenSettingsFile(file);
+        EXPECT_EQ(r.Status, TLxSettingsOpenResult::TStatus::InMemory);
+        QString notice = QString("The settings file %1 is %2, not a regular file.").arg(odd, c.kind);
+        if (c.movedAside) {
+            EXPECT_TRUE(r.MovedTo.startsWith(file + ".corrupt-")) << r.MovedTo.toStdString();
+            notice += QString(" It was moved to %1.").arg(r.MovedTo);
+            EXPECT_FALSE(QFileInfo::exists(odd) || QFileInfo(odd).isSymLink());
+        } else {
+            EXPECT_EQ(r.MovedTo, "");
+            EXPECT_FALSE(QFileInfo(file).isFile());
+        }
+        EXPECT_EQ(r.Notice, notice + " Settings changed now will not be kept after the program ends.");
+        ASSERT_TRUE(r.Backend);
+        r.Backend->writeString(kRoot, "x", "y");
+        EXPECT_EQ(text(*r.Backend, kRoot, "x"), "y");
+
+        // Reported once: the next start finds room for a fresh store.
+        if (c.movedAside) {
+            const TLxSettingsOpenResult next = LxOpenSettingsFile(file);
+            EXPECT_EQ(next.Status, TLxSettingsOpenResult::TStatus::Opened);
+            EXPECT_EQ(next.Notice, "");
         }
     }
-    ::umask(old);
+}
+
+TEST_F(SqliteRegistry, AnErrorOfTheStoreIsAWholeSentence)
+{
+    TLxSqliteRegistry reg(path());
+    reg.writeString(kRoot, "small", "x");
+    TFileSizeLimit limit(64 * 1024);
+    try {
+        for (int i = 0; i < 100; ++i)
+            reg.writeString(kRoot, QString("big%1").arg(i), QString(4000, u'x'));
+        ADD_FAILURE() << "the file never reached its limit";
+    } catch (const ELxRegistryError &e) {
+        // SQLite's own text ends without a full stop.
+        EXPECT_EQ(e.message(),
+                  QString("The settings file %1 cannot be used: disk I/O error.").arg(path()))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(LxSentence("no stop"), "no stop.");
+    EXPECT_EQ(LxSentence("a stop."), "a stop.");
+    EXPECT_EQ(LxSentence("why?"), "why?");
 }
 #endif
 
@@ -139,6 +250,37 @@ TEST_F(SqliteRegistry, AFileThatIsNoStoreIsSetAsideWithItsBytes)
              sqlite3_open(QFile::encodeName(p).constData(), &db);
              sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr,
                           nullptr);
+             sqlite3_close(db);
+         }},
+        {"our stamp on another program's tables",
+         [&](const QString &p) {
+             QDir().mkpath(QFileInfo(p).absolutePath());
+             sqlite3 *db = nullptr;
+             sqlite3_open(QFile::encodeName(p).constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE t(x); PRAGMA user_version = 1;", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+         }},
+        {"a store that lost a table",
+         [&](const QString &p) {
+             QDir().mkpath(QFileInfo(p).absolutePath());
+             { TLxSqliteRegistry reg(p); }
+             sqlite3 *db = nullptr;
+             sqlite3_open(QFile::encodeName(p).constData(), &db);
+             sqlite3_exec(db, "DROP TABLE reg_values", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        {"values that stay when their key goes",
+         [&](const QString &p) {
+             QDir().mkpath(QFileInfo(p).absolutePath());
+             { TLxSqliteRegistry reg(p); }
+             sqlite3 *db = nullptr;
+             sqlite3_open(QFile::encodeName(p).constData(), &db);
+             sqlite3_exec(db,
+                          "DROP TABLE reg_values; CREATE TABLE reg_values(key TEXT NOT NULL, "
+                          "fold TEXT NOT NULL, name TEXT NOT NULL, type INTEGER NOT NULL, data, "
+                          "UNIQUE(key, fold));",
+                          nullptr, nullptr, nullptr);
              sqlite3_close(db);
          }},
         {"damaged store",
@@ -223,6 +365,48 @@ TEST_F(SqliteRegistry, AWriterHeldOffTooLongReportsAnErrorAndHarmsNothing)
     reg.writeString(kRoot, "After", "3");
     EXPECT_EQ(text(reg, kRoot, "During"), "<missing>");
     EXPECT_EQ(text(reg, kRoot, "After"), "3");
+}
+
+TEST_F(SqliteRegistry, WritesOfOneTransactionAreKeptTogetherOrNotAtAll)
+{
+    TLxSqliteRegistry reg(path());
+    TLxSqliteRegistry other(path());
+    {
+        TLxRegistryWrites writes(reg);
+        reg.writeString(kRoot, "a", "1");
+        reg.writeDWord(kRoot + "\\History1", "Count", 2);
+        EXPECT_EQ(text(other, kRoot, "a"), "<missing>") << "not before the commit";
+        writes.commit();
+    }
+    EXPECT_EQ(text(other, kRoot, "a"), "1");
+    EXPECT_EQ(text(other, kRoot + "\\History1", "Count"), "dword:2");
+    try {
+        TLxRegistryWrites writes(reg);
+        reg.writeString(kRoot, "a", "2");
+        reg.deleteKey(kRoot + "\\History1");
+        throw ELxRegistryError("failed half way");
+    } catch (const ELxRegistryError &) {
+    }
+    EXPECT_EQ(text(other, kRoot, "a"), "1");
+    EXPECT_EQ(text(reg, kRoot + "\\History1", "Count"), "dword:2");
+    reg.writeString(kRoot, "a", "3"); // on its own again
+    EXPECT_EQ(text(other, kRoot, "a"), "3");
+}
+
+TEST_F(SqliteRegistry, StartingBesideALongWriterRunsInMemory)
+{
+    { TLxSqliteRegistry reg(path()); reg.writeString(kRoot, "x", "y"); }
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const TLxSettingsOpenResult r = LxOpenSettingsFile(path());
+    EXPECT_EQ(r.Status, TLxSettingsOpenResult::TStatus::InMemory);
+    EXPECT_EQ(r.Notice, QString("The settings file %1 is in use by another program. Settings "
+                                "changed now will not be kept after the program ends.")
+                            .arg(path()));
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(LxOpenSettingsFile(path()).Status, TLxSettingsOpenResult::TStatus::Opened);
 }
 
 TEST(SettingsPath, LivesInTheUsersConfigFolder)

@@ -183,7 +183,9 @@ TEST(ToolIniFile, IntegersAndStringsFollowTheRegistryTypeRules)
     EXPECT_EQ(stored(*reg, "Fresh")->Type, TLxRegType::DWord);
     EXPECT_EQ(stored(*reg, "Fresh")->DWord, 0xFFFFFFFEu);
     EXPECT_EQ(ini.ReadInteger({}, "Fresh", 0), -2);
-    EXPECT_EQ(ini.ReadString({}, "Fresh", "x"), "-2");
+    // A number is not text: read as a string (or a float, stored as text) it is bad data.
+    EXPECT_EQ(ini.ReadString({}, "Fresh", "x"), "x");
+    EXPECT_EQ(ini.ReadFloat({}, "Fresh", 0.5), 0.5);
 
     ini.WriteString({}, "Text", "abc");
     ini.WriteInteger({}, "Text", 42);
@@ -198,6 +200,21 @@ TEST(ToolIniFile, IntegersAndStringsFollowTheRegistryTypeRules)
         ini.WriteString({}, "Parsed", QString::fromUtf8(c.text));
         EXPECT_EQ(ini.ReadInteger({}, "Parsed", 99), c.expected);
     }
+}
+
+TEST(ToolIniFile, ASwitchStoredAsANumberIsWrittenOffAsText)
+{
+    // Stored by hand, or by another program: the switch on as REG_DWORD 1.
+    auto reg = std::make_shared<TLxMemoryRegistry>();
+    reg->writeDWord(kRoot, "IgnoreCase", 1);
+    TRun run(reg);
+    EXPECT_TRUE(run.ini.ReadBool({}, "IgnoreCase", false));
+    // "0" equals the default, and the number reads as the default through the string
+    // reader, yet the store holds something else: it is written.
+    run.ini.WriteBool({}, "IgnoreCase", false);
+    EXPECT_EQ(storedString(*reg, "IgnoreCase"), "0");
+    TRun next(reg);
+    EXPECT_FALSE(next.ini.ReadBool({}, "IgnoreCase", false));
 }
 
 TEST(ToolIniFile, UnusableValuesAndAFailingStoreGiveTheDefault)

@@ -1,7 +1,10 @@
 // Closing the window while the block editor is open over it (the session ends, or another
 // program asks the window to close): the options are stored once, nothing crashes when the
-// editor comes back, and the window's work ends cleanly.
+// editor comes back, and the window's work ends cleanly. Storing them is one transaction.
 #include "E2EFixture.h"
+
+#include "LxMemoryRegistry.h"
+#include "LxToolIniFile.h"
 
 #include <QTimer>
 
@@ -53,4 +56,71 @@ TEST_F(E2ETest, ClosingWhileTheBlockEditorIsOpen)
         Key(Qt::Key_B, Qt::ControlModifier);
         EndProgram();
     }
+}
+
+namespace {
+
+// The settings store under the window, noting each write and where transactions begin
+// and end.
+class TRecordingRegistry : public TLxMemoryRegistry
+{
+public:
+    QStringList log;
+
+    void createKey(const QString &key) override
+    {
+        log << "key " + key;
+        TLxMemoryRegistry::createKey(key);
+    }
+    void writeString(const QString &key, const QString &name, const QString &value) override
+    {
+        log << "write " + name;
+        TLxMemoryRegistry::writeString(key, name, value);
+    }
+    void writeDWord(const QString &key, const QString &name, uint32_t value) override
+    {
+        log << "write " + name;
+        TLxMemoryRegistry::writeDWord(key, name, value);
+    }
+    bool deleteValue(const QString &key, const QString &name) override
+    {
+        log << "delete " + name;
+        return TLxMemoryRegistry::deleteValue(key, name);
+    }
+    void beginWrites() override { log << "begin"; }
+    void commitWrites() override { log << "commit"; }
+    void rollbackWrites() noexcept override { log << "rollback"; }
+};
+
+} // namespace
+
+TEST_F(E2ETest, ClosingWritesEveryValueInOneTransaction)
+{
+    auto store = std::make_shared<TRecordingRegistry>();
+    SetLxRegistry(store);
+    StartWindow();
+    const QString file = work.filePath("notes.txt");
+    WriteBytes(file, "a note\n");
+    View(1)->setFocus();
+    OpenWithKeys(1, file);
+    Key(Qt::Key_I, Qt::ControlModifier);
+    store->log.clear();
+    form->close();
+
+    ASSERT_GE(store->log.size(), 3);
+    EXPECT_EQ(store->log.first(), "begin");
+    EXPECT_EQ(store->log.last(), "commit");
+    EXPECT_EQ(store->log.count("begin"), 1);
+    EXPECT_EQ(store->log.count("commit"), 1);
+    EXPECT_EQ(store->log.count("rollback"), 0);
+    // What is written is what the options are, the defaults rule as ever.
+    EXPECT_TRUE(store->log.contains("write IgnoreCase"));
+    EXPECT_FALSE(store->log.contains("write IgnoreBlanks"));
+    const auto ignoreCase = store->readValue(csLxDravlinKey, "IgnoreCase");
+    ASSERT_TRUE(ignoreCase);
+    EXPECT_EQ(ignoreCase->Str, "1");
+    const auto item = store->readValue(csLxDravlinKey + "\\History1", "Item0");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->Str, file);
+    EXPECT_TRUE(dialogs.boxes.empty());
 }

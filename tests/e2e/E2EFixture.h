@@ -8,6 +8,7 @@
 #include "RowsText.h"
 #include "CaptionBar.h"
 #include "DiffControl.h"
+#include "FileFaults.h"
 #include "LxDiffEditorForm.h"
 #include "LxRegistry.h"
 #include "LxScriptedDialogs.h"
@@ -48,12 +49,12 @@ inline void WriteBytes(const QString &path, const QByteArray &bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-// The merged file as the program writes it: UTF-8, CR LF after every line.
-inline QByteArray CrLfBytes(const QStringList &lines)
+// The merged file as the program writes it: UTF-8, the line break after every line.
+inline QByteArray LinesBytes(const QStringList &lines, const QByteArray &lineBreak)
 {
     QByteArray out;
     for (const QString &line : lines)
-        out += line.toUtf8() + "\r\n";
+        out += line.toUtf8() + lineBreak;
     return out;
 }
 
@@ -66,11 +67,6 @@ inline QStringList Listing(const QString &folder)
                                     QDir::Name))
         out << QString("%1:%2").arg(info.fileName()).arg(info.isDir() ? -1 : info.size());
     return out;
-}
-
-inline bool RunningAsRoot()
-{
-    return ::geteuid() == 0;
 }
 
 } // namespace e2e

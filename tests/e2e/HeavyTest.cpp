@@ -90,20 +90,15 @@ TEST_F(Heavy, FileOfSeveralHundredMegabytes)
     form->DiffControl1->grab();
     form->DiffControl2->grab();
 
-    // The left text saved whole: the file as it was, with CR LF line ends.
+    // The left text saved whole: the file as it was, LF line ends kept.
     ASSERT_TRUE(Run(A().actMergeFromFile1));
     const QString saved = work.filePath("saved.txt");
     dialogs.saveAnswers.push_back(saved);
     Key(Qt::Key_S, Qt::ControlModifier);
     Report("merging and saving");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(QFileInfo(saved).size(), QFileInfo(one).size() + lines);
-    QByteArray original = ReadBytes(one);
-    original.replace("\n", "\r\n");
-    QCryptographicHash expected(QCryptographicHash::Sha1);
-    expected.addData(original);
-    original = QByteArray();
-    EXPECT_EQ(Sha1OfFile(saved), expected.result().toHex());
+    EXPECT_EQ(QFileInfo(saved).size(), QFileInfo(one).size());
+    EXPECT_EQ(Sha1OfFile(saved), Sha1OfFile(one));
 }
 
 TEST_F(Heavy, OneLineOf50Megabytes)
@@ -142,7 +137,7 @@ TEST_F(Heavy, OneLineOf50Megabytes)
     Key(Qt::Key_S, Qt::ControlModifier);
     Report("merging and saving");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(ReadBytes(saved), line + "\r\n");
+    EXPECT_EQ(ReadBytes(saved), line + "\n"); // side 2 has no line break: LF
 }
 
 TEST_F(Heavy, SettingsFileLockedLongerThanTheWait)

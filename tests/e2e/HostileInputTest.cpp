@@ -148,14 +148,14 @@ TEST_F(Hostile, RandomBinariesCompareMergeAndSaveWithoutLoss)
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.boxes.empty());
     const QByteArray bytes = ReadBytes(saved);
-    EXPECT_EQ(bytes, CrLfBytes(form->Lines2.ToStringList()));
+    EXPECT_EQ(bytes, LinesBytes(form->Lines2.ToStringList(), "\n"));
     QStringDecoder strict(QStringConverter::Utf8);
     const QString back = strict(bytes);
     EXPECT_FALSE(strict.hasError());
-    EXPECT_EQ(back, form->Lines2.ToStringList().join("\r\n") + "\r\n");
+    EXPECT_EQ(back, form->Lines2.ToStringList().join("\n") + "\n");
 }
 
-TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveAsCrLf)
+TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveWithTheFirstBreak)
 {
     // The same lines ended by CR LF, CR, LF and LF CR (which adds an empty line), against
     // a clean CR LF file of those lines.

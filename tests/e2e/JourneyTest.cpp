@@ -178,8 +178,10 @@ TEST_F(Journey, ADayFromFirstStartToTheNext)
     EXPECT_EQ(dialogs.saveAsks[0].initialPath, LxExtractFilePath(v1Path));
     EXPECT_TRUE(dialogs.boxes.empty());
     const QByteArray bytes = ReadBytes(merged);
-    EXPECT_EQ(bytes, CrLfBytes(expected));
-    EXPECT_TRUE(bytes.startsWith("// Weighted sums for the report generator.\r\n// Gr\xC3\xBC\xC3\x9F" "e"));
+    // Side 1's file has LF breaks and a signature; the merge keeps its breaks, not its
+    // signature.
+    EXPECT_EQ(bytes, LinesBytes(expected, "\n"));
+    EXPECT_TRUE(bytes.startsWith("// Weighted sums for the report generator.\n// Gr\xC3\xBC\xC3\x9F" "e"));
     EXPECT_TRUE(form->IsMerging());
 
     // --- a colour from the legend, a font, the split; close with Ctrl+F4 ------------------
@@ -294,7 +296,8 @@ TEST_F(Journey, ManyFilesABackupAndTheClipboard)
     const QString out = work.filePath("notes/merged.txt");
     dialogs.saveAnswers.push_back(out);
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadBytes(out), "notes of day 7, older\r\nsame\r\nand a newer line\r\n");
+    // Side 2 was pasted: LF.
+    EXPECT_EQ(ReadBytes(out), "notes of day 7, older\nsame\nand a newer line\n");
     // Taken back, saved again under the name the dialog proposes.
     View(2)->setFocus();
     DoubleClick(2, 0);
@@ -302,7 +305,7 @@ TEST_F(Journey, ManyFilesABackupAndTheClipboard)
     Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs.saveAsks.size(), 2u);
     EXPECT_EQ(dialogs.saveAsks[1].initialPath, out);
-    EXPECT_EQ(ReadBytes(out), "notes of day 7\r\nsame\r\nand a newer line\r\n");
+    EXPECT_EQ(ReadBytes(out), "notes of day 7\nsame\nand a newer line\n");
     EXPECT_TRUE(dialogs.boxes.empty());
     EndProgram();
 

@@ -1,44 +1,15 @@
 // Saving the merged text where it cannot go: a read-only file, a folder that was removed,
-// a folder in place of the file, a disk that fills up, a device that is always full. Each
+// a folder in place of the file, a disk that fills up, a device that is always full, a loop
+// of links. Each
 // time one clear message, the old file as it was, nothing else in its folder, and the
 // merge still on screen to save elsewhere.
 #include "E2EFixture.h"
 
 #include <iostream>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
 using namespace e2e;
-
-namespace {
-
-// While it lives, no file of this process may grow beyond limit bytes: writes past it fail
-// with EFBIG, as they fail with ENOSPC on a full disk.
-class TFileSizeLimit
-{
-public:
-    explicit TFileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &fOld);
-        fOldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit r = fOld;
-        r.rlim_cur = limit;
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &r), 0);
-    }
-    ~TFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &fOld);
-        signal(SIGXFSZ, fOldHandler);
-    }
-
-private:
-    rlimit fOld{};
-    sighandler_t fOldHandler;
-};
-
-} // namespace
 
 class SaveFault : public E2ETest
 {
@@ -130,6 +101,14 @@ TEST_F(SaveFault, WhereTheTextCannotGo)
              return p;
          },
          "Cannot create file \"%1\". It is not a regular file.", false, true},
+        {"loop of links",
+         [&](const QString &folder) {
+             const QString p = folder + "/merged.txt";
+             EXPECT_TRUE(QFile::link(folder + "/other.txt", p));
+             EXPECT_TRUE(QFile::link(p, folder + "/other.txt"));
+             return p;
+         },
+         "Cannot create file \"%1\". Too many levels of symbolic links."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -164,7 +143,7 @@ TEST_F(SaveFault, FolderRemovedSinceTheLastSave)
     const QString path = folder + "/merged.txt";
     QDir().mkpath(folder);
     EXPECT_EQ(SaveTo(path), "");
-    EXPECT_EQ(ReadBytes(path), CrLfBytes(merged));
+    EXPECT_EQ(ReadBytes(path), LinesBytes(merged, "\n"));
     ASSERT_TRUE(QDir(folder).removeRecursively());
     // The dialog proposes the same file again; the folder is gone.
     EXPECT_EQ(SaveTo(path),
@@ -183,5 +162,35 @@ TEST_F(SaveFault, SavingThroughALinkKeepsTheLink)
     ASSERT_TRUE(QFile::link(real, link));
     EXPECT_EQ(SaveTo(link), "");
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadBytes(real), CrLfBytes(merged));
+    EXPECT_EQ(ReadBytes(real), LinesBytes(merged, "\n"));
+}
+
+TEST_F(SaveFault, LinkToAFileNotThereYetAsksFirst)
+{
+    const QString real = work.filePath("project/merged.txt");
+    QDir().mkpath(work.filePath("project"));
+    const QString link = work.filePath("desk/merged.txt");
+    QDir().mkpath(work.filePath("desk"));
+    ASSERT_TRUE(QFile::link(real, link));
+    const QString question = QString("merged.txt already exists as a link to %1, which does not "
+                                     "exist yet.\nDo you want to save the merged text as %1?")
+                                 .arg(real);
+
+    // Declining returns to the dialog, which proposes the same name again.
+    dialogs.saveAnswers = {link, ""};
+    dialogs.confirmAnswers = {false};
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(dialogs.confirmAsks.size(), 1u);
+    EXPECT_EQ(dialogs.confirmAsks[0].text, question);
+    ASSERT_EQ(dialogs.saveAsks.size(), 2u);
+    EXPECT_EQ(dialogs.saveAsks[1].initialPath, link);
+    EXPECT_FALSE(QFileInfo::exists(real));
+
+    EXPECT_TRUE(dialogs.boxes.empty());
+
+    dialogs.confirmAnswers = {true};
+    EXPECT_EQ(SaveTo(link), "");
+    EXPECT_EQ(ReadBytes(real), LinesBytes(merged, "\n"));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(form->IsMerging());
 }

@@ -90,6 +90,11 @@ TEST_F(SettingsFault, UnusableFileIsSetAsideAndDefaultsServe)
              other.Exec("CREATE TABLE invoices(id INTEGER, total REAL);"
                         "INSERT INTO invoices VALUES(1, 9.5);");
          }},
+        {"our store without its values table",
+         [](const QString &p) {
+             TOtherInstance other(p);
+             other.Exec("DROP TABLE reg_values;");
+         }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

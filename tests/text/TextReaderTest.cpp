@@ -55,13 +55,16 @@ protected:
     void ExpectReadError(const QString &Path, const QString &Message)
     {
         QStringList Lines{QStringLiteral("kept")};
+        const TTextFormat Kept{TTextCoding::Utf16BE, TLineBreak::CR, true};
+        TTextFormat Format = Kept;
         try {
-            LoadFromFile(Lines, Path);
+            LoadFromFile(Lines, Path, &Format);
             ADD_FAILURE() << "no error for " << Path.toStdString();
         } catch (const ELxReadError &E) {
             EXPECT_EQ(E.message(), Message);
         }
         EXPECT_EQ(Lines, QStringList{QStringLiteral("kept")});
+        EXPECT_EQ(Format, Kept);
     }
 
     QTemporaryDir fDir;
@@ -218,6 +221,52 @@ TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
             ASSERT_TRUE(ExpectedError);
             ASSERT_EQ(Lines, QStringList{QStringLiteral("kept")});
         }
+    }
+}
+
+// How a text was read: its encoding, its first line break and whether others differ.
+TEST_F(TReaderFiles, RecordsEncodingAndLineBreaks)
+{
+    using C = TTextCoding;
+    using L = TLineBreak;
+    const struct
+    {
+        const char *Name;
+        QByteArray Data;
+        TTextFormat Format;
+        const char *Shown;
+    } Cases[] = {
+        {"empty", {}, {C::Utf8, L::None, false}, "UTF-8, no line break"},
+        {"one line", B("abc"), {C::Utf8, L::None, false}, "UTF-8, no line break"},
+        {"lf", B("a\nb\n"), {C::Utf8, L::LF, false}, "UTF-8, LF"},
+        {"cr lf", B("a\r\nb"), {C::Utf8, L::CRLF, false}, "UTF-8, CR LF"},
+        {"cr", B("a\rb\r"), {C::Utf8, L::CR, false}, "UTF-8, CR"},
+        {"cr lf then lf", B("a\r\nb\nc"), {C::Utf8, L::CRLF, true}, "UTF-8, mixed line breaks"},
+        {"lf cr is lf then cr", B("a\n\rb"), {C::Utf8, L::LF, true}, "UTF-8, mixed line breaks"},
+        {"cr then cr lf", B("a\r\r\nb"), {C::Utf8, L::CR, true}, "UTF-8, mixed line breaks"},
+        {"breaks behind a nul are not text",
+         B("a\nb\x00\r\n"),
+         {C::Utf8, L::LF, false},
+         "UTF-8, LF"},
+        {"utf-8 signature", B("\xEF\xBB\xBF" "a\r\n"), {C::Utf8Signed, L::CRLF, false},
+         "UTF-8 with signature, CR LF"},
+        {"utf-16 le", Utf16("a\r\nb", false), {C::Utf16LE, L::CRLF, false}, "UTF-16 LE, CR LF"},
+        {"utf-16 be", Utf16("a\nb\n", true), {C::Utf16BE, L::LF, false}, "UTF-16 BE, LF"},
+        {"one stray byte", B("caf\xC3\xA9\n\xE9\n"), {C::Windows1252, L::LF, false},
+         "Windows-1252, LF"},
+        {"short signature", B("\xEF\xBB"), {C::Windows1252, L::None, false},
+         "Windows-1252, no line break"},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        QStringList Lines;
+        TTextFormat Format{TTextCoding::Utf16BE, TLineBreak::CR, true};
+        LoadFromFile(Lines, Write(Case.Data), &Format);
+        EXPECT_EQ(Format, Case.Format);
+        EXPECT_EQ(TextFormatName(Format), Case.Shown);
+        TTextFormat FromBytes;
+        LinesFromBytes(Lines, Case.Data, &FromBytes);
+        EXPECT_EQ(FromBytes, Case.Format);
     }
 }
 

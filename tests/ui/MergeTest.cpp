@@ -1,74 +1,10 @@
 // Merging as a person does it: start a merge, take blocks over, edit one block in the
 // "Combine Text" dialog, save, and read the saved bytes.
-#include "WindowFixture.h"
-
-#include "LxDiffEditorForm.h"
-#include "MergeRows.h"
+#include "MergeFixture.h"
 
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
-
-namespace {
-
-QByteArray ReadBytes(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
-
-} // namespace
-
-class MergeTest : public WindowTest
-{
-protected:
-    void Compare(const QString &a, const QString &b)
-    {
-        Paste(1, a);
-        Paste(2, b);
-        ASSERT_TRUE(Run(A().actCompare));
-    }
-    void Merge(QAction *mode)
-    {
-        ASSERT_TRUE(Run(mode));
-        ASSERT_TRUE(form->IsMerging());
-    }
-    QStringList Merged() { return MergedText(View(3)->Lines()); }
-    // A press on a row of a view, as the mouse gives it.
-    void Press(int view, int row, Qt::MouseButton button = Qt::LeftButton)
-    {
-        TDiffControl *v = View(view);
-        const int y = 2 + (row - v->TopVisibleLine()) * v->LineHeight() + v->LineHeight() / 2;
-        QTest::mouseClick(v->viewport(), button, {}, QPoint(60, y));
-    }
-    void DoubleClick(int view, int row)
-    {
-        TDiffControl *v = View(view);
-        const int y = 2 + (row - v->TopVisibleLine()) * v->LineHeight() + v->LineHeight() / 2;
-        // As the mouse gives it: the first click, then the double click.
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, QPoint(60, y));
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, QPoint(60, y));
-    }
-    // Answers the next block editor: types keys (if any) and closes with Ctrl+Enter.
-    void AnswerEditor(std::function<void(TLxDiffEditorForm &)> edit)
-    {
-        form->ExecDialog = [this, edit](QDialog &d) {
-            auto &editor = static_cast<TLxDiffEditorForm &>(d);
-            editorSize = d.size();
-            editorText = editor.Memo->toPlainText();
-            d.show();
-            d.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
-            edit(editor);
-            if (d.isVisible())
-                QTest::keyClick(editor.Memo, Qt::Key_Return, Qt::ControlModifier);
-            return d.result();
-        };
-    }
-    QSize editorSize;
-    QString editorText;
-};
 
 TEST_F(MergeTest, EachModeGivesItsText)
 {
@@ -300,14 +236,14 @@ TEST_F(MergeTest, SavingWritesExactlyTheMergedLines)
     const QString path = dir.filePath("merged.txt");
     dialogs.saveAnswers.push_back(path);
     ASSERT_TRUE(Run(A().actSaveMerged));
-    EXPECT_EQ(ReadBytes(path), "a\r\n\r\nb\r\nc\r\n");
+    EXPECT_EQ(ReadBytes(path), "a\n\nb\nc\n"); // pasted: LF
 
     // Declining the overwrite (the dialog answers nothing) writes nothing; the next save
     // proposes the name chosen before.
     ASSERT_TRUE(Run(A().actSaveMerged));
     ASSERT_EQ(dialogs.saveAsks.size(), 2u);
     EXPECT_EQ(dialogs.saveAsks[1].initialPath, path);
-    EXPECT_EQ(ReadBytes(path), "a\r\n\r\nb\r\nc\r\n");
+    EXPECT_EQ(ReadBytes(path), "a\n\nb\nc\n");
 }
 
 TEST_F(MergeTest, AllFillersGiveAnEmptyFile)

@@ -1,5 +1,5 @@
 // The merge rows: what each merge mode starts from, block merges, block edits, the merged
-// text, and writing it without ever damaging the file that was there.
+// text and its bytes.
 #include "DiffLines.h"
 #include "LxError.h"
 #include "MergeRows.h"
@@ -25,13 +25,6 @@ void SideRows(TDiffLines &s1, TDiffLines &s2)
     s1.AddLineInfo("b", 2, 2);   s2.AddLineInfo("x", 3, 2);
     s1.AddLineInfo("d", 3, 3);   s2.AddLineInfo("", 0, 3);
     s1.AddLineInfo("c", 4, 0);   s2.AddLineInfo("c", 4, 0);
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
 }
 
 } // namespace
@@ -110,11 +103,24 @@ TEST(MergeRows, RebuildKeepsRowCountAndNumbersOn)
     }
 }
 
-TEST(MergeRows, FileBytesAreUtf8WithCrLfAfterEveryLine)
+TEST(MergeRows, FileBytesAreUtf8WithTheGivenBreakAfterEveryLine)
 {
-    EXPECT_EQ(MergedFileBytes({"a", "", QString::fromUtf8("\xC3\xA9")}),
-              QByteArray("a\r\n\r\n\xC3\xA9\r\n"));
-    EXPECT_EQ(MergedFileBytes(QStringList{}), QByteArray());
+    const QStringList lines{"a", "", QString::fromUtf8("\xC3\xA9")};
+    const struct
+    {
+        TLineBreak brk;
+        QByteArray bytes;
+    } cases[] = {
+        {TLineBreak::CRLF, "a\r\n\r\n\xC3\xA9\r\n"},
+        {TLineBreak::LF, "a\n\n\xC3\xA9\n"},
+        {TLineBreak::CR, "a\r\r\xC3\xA9\r"},
+        {TLineBreak::None, "a\n\n\xC3\xA9\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.brk));
+        EXPECT_EQ(MergedFileBytes(lines, c.brk), c.bytes);
+        EXPECT_EQ(MergedFileBytes(QStringList{}, c.brk), QByteArray());
+    }
 }
 
 // The rows are encoded one by one, straight from the stores their texts view; the bytes
@@ -150,33 +156,9 @@ TEST(MergeRows, FileBytesFromTheRowsAreThoseOfTheMergedText)
             c = QChar(char16_t(random() % 3 == 0 ? 0xD7F0 + random() % 0x30 : random() % 0x900));
         m.AddLineInfo(line, quint32(i + 1), 0);
     }
-    EXPECT_EQ(MergedFileBytes(m), MergedFileBytes(MergedText(m)));
-    EXPECT_EQ(MergedFileBytes(TDiffLines()), QByteArray());
-}
-
-TEST(MergeRows, SavingReplacesTheFileOnlyWhenComplete)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath("out.txt");
-    SaveFileSafely(path, "one\r\n");
-    EXPECT_EQ(ReadAll(path), "one\r\n");
-    SaveFileSafely(path, "two\r\n");
-    EXPECT_EQ(ReadAll(path), "two\r\n");
-
-    // A removed folder: an error with the path, nothing left behind.
-    const QString gone = dir.filePath("gone/out.txt");
-    try {
-        SaveFileSafely(gone, "x");
-        FAIL() << "no error";
-    } catch (const ELxError &e) {
-        EXPECT_TRUE(e.message().contains(gone)) << e.message().toStdString();
+    for (TLineBreak brk : {TLineBreak::CRLF, TLineBreak::LF, TLineBreak::CR, TLineBreak::None}) {
+        SCOPED_TRACE(int(brk));
+        EXPECT_EQ(MergedFileBytes(m, brk), MergedFileBytes(MergedText(m), brk));
+        EXPECT_EQ(MergedFileBytes(TDiffLines(), brk), QByteArray());
     }
-
-    // A read-only target stays as it was, even though its folder is writable.
-    if (geteuid() != 0) {
-        QFile::setPermissions(path, QFile::ReadOwner);
-        EXPECT_THROW(SaveFileSafely(path, "three\r\n"), ELxError);
-        EXPECT_EQ(ReadAll(path), "two\r\n");
-    }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
 }

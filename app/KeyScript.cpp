@@ -1,0 +1,79 @@
+#include "KeyScript.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class TKeyScript : public QObject
+{
+public:
+    TKeyScript(QWidget *window, QList<QKeyCombination> keys)
+        : QObject(window), fWindow(window), fKeys(std::move(keys))
+    {
+        // Idle: every event the last key caused has been handled, so the next key meets
+        // the window as a person's next key would.
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                this, [this] {
+                    if (fScheduled)
+                        return;
+                    fScheduled = true;
+                    QTimer::singleShot(0, this, [this] { TypeNext(); });
+                });
+    }
+
+private:
+    void TypeNext()
+    {
+        fScheduled = false;
+        if (fKeys.isEmpty())
+            return;
+        const QKeyCombination key = fKeys.takeFirst();
+        QWidget *target = QApplication::focusWidget();
+        if (!target)
+            target = QApplication::activeModalWidget();
+        if (!target)
+            target = fWindow;
+        QString text;
+        const Qt::KeyboardModifiers mods = key.keyboardModifiers();
+        if (!(mods & ~Qt::ShiftModifier) && key.key() >= Qt::Key_Space && key.key() <= 0xFF) {
+            const QChar c(key.key());
+            text = mods & Qt::ShiftModifier ? c.toUpper() : c.toLower();
+        }
+        QPointer<QWidget> guard(target);
+        // Not spontaneous: the application offers it to the shortcuts first, as it does
+        // with a real key.
+        QKeyEvent press(QEvent::KeyPress, key.key(), mods, text);
+        QCoreApplication::sendEvent(target, &press);
+        if (guard) {
+            QKeyEvent release(QEvent::KeyRelease, key.key(), mods, text);
+            QCoreApplication::sendEvent(guard, &release);
+        }
+        if (fKeys.isEmpty())
+            deleteLater();
+    }
+
+    QPointer<QWidget> fWindow;
+    QList<QKeyCombination> fKeys;
+    bool fScheduled = false;
+};
+
+} // namespace
+
+void StartKeyScript(QWidget *Window)
+{
+    const QString script = qEnvironmentVariable("DRAVLIN_TEST_KEYS");
+    QList<QKeyCombination> keys;
+    for (const QString &name : script.split(u' ', Qt::SkipEmptyParts)) {
+        const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+        for (int i = 0; i < sequence.count(); ++i)
+            keys << sequence[i];
+    }
+    if (!keys.isEmpty())
+        new TKeyScript(Window, std::move(keys));
+}

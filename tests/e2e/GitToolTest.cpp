@@ -1,0 +1,148 @@
+// The built program as git's difftool and mergetool, configured with the README's own
+// lines, in a repository made here with a real conflict. The window runs offscreen and is
+// driven by keys the program types itself (DRAVLIN_TEST_KEYS), one at each idle moment.
+#include "E2EFixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace e2e;
+
+class GitTool : public E2ETest
+{
+protected:
+    QString repo;
+    QProcessEnvironment env;
+
+    void SetUp() override
+    {
+        E2ETest::SetUp();
+        repo = work.filePath("repo");
+        ASSERT_TRUE(QDir().mkpath(repo));
+        ASSERT_TRUE(QDir().mkpath(work.filePath("home")));
+        env = QProcessEnvironment::systemEnvironment();
+        // git's settings and Dravlin's of this test only; Dravlin found on the PATH, as
+        // the README's lines expect.
+        env.insert("HOME", work.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", home.path());
+        env.insert("GIT_CONFIG_NOSYSTEM", "1");
+        for (const char *who : {"AUTHOR", "COMMITTER"}) {
+            env.insert(QString("GIT_%1_NAME").arg(who), "Tester");
+            env.insert(QString("GIT_%1_EMAIL").arg(who), "tester@example.org");
+        }
+        env.insert("PATH", QFileInfo(DRAVLIN_BINARY).absolutePath() + ":" + env.value("PATH"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DRAVLIN_TEST_KEYS");
+    }
+
+    // Runs a command in the repository; the keys go to every Dravlin it starts. Returns
+    // the exit status, or -1 when it did not end within the time a person would wait.
+    int Run(const QString &program, const QStringList &args, const QString &keys = {},
+            QString *output = nullptr)
+    {
+        QProcess process;
+        QProcessEnvironment withKeys = env;
+        if (!keys.isEmpty())
+            withKeys.insert("DRAVLIN_TEST_KEYS", keys);
+        process.setProcessEnvironment(withKeys);
+        process.setWorkingDirectory(repo);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, args);
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << program.toStdString() << " " << args.join(' ').toStdString()
+                          << " did not end:\n" << process.readAll().toStdString();
+            return -1;
+        }
+        const QString text = QString::fromLocal8Bit(process.readAll());
+        if (output)
+            *output = text;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    void Git(const QStringList &args, int expected = 0)
+    {
+        QString output;
+        EXPECT_EQ(Run("git", args, {}, &output), expected)
+            << "git " << args.join(' ').toStdString() << "\n" << output.toStdString();
+    }
+
+    // The "git config" lines of the README's "Use with git" section, run as a person
+    // pastes them into a shell.
+    void ConfigureFromReadme()
+    {
+        const QString readme = QString::fromUtf8(ReadBytes(DRAVLIN_SOURCE_DIR "/README.md"));
+        const qsizetype section = readme.indexOf("## Use with git");
+        ASSERT_GE(section, 0);
+        const qsizetype begin = readme.indexOf("```\n", section) + 4;
+        const qsizetype end = readme.indexOf("```", begin);
+        const QStringList lines = readme.mid(begin, end - begin).split('\n', Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 6);
+        for (const QString &line : lines) {
+            ASSERT_TRUE(line.startsWith("git config ")) << line.toStdString();
+            QString output;
+            EXPECT_EQ(Run("sh", {"-c", line}, {}, &output), 0) << output.toStdString();
+        }
+    }
+
+    void Commit(const QByteArray &text, const QString &message)
+    {
+        WriteBytes(repo + "/notes.txt", text);
+        Git({"add", "notes.txt"});
+        Git({"commit", "-q", "-m", message});
+    }
+
+    QStringList Unmerged()
+    {
+        QString output;
+        Run("git", {"diff", "--name-only", "--diff-filter=U"}, {}, &output);
+        return output.split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+TEST_F(GitTool, DifftoolShowsBothVersions)
+{
+    Git({"init", "-q", "-b", "main"});
+    ConfigureFromReadme();
+    Commit("one\ntwo\n", "first");
+    Commit("one\n2\n", "second");
+    EXPECT_EQ(Run("git", {"difftool", "-y", "HEAD~1", "HEAD"}, "Ctrl+F4"), 0);
+
+    // The window had both versions, each loaded as a chosen file: they are its recent files.
+    StartWindow();
+    ASSERT_EQ(form->History1.size(), 1);
+    ASSERT_EQ(form->History2.size(), 1);
+    EXPECT_TRUE(form->History1[0].endsWith("/notes.txt")) << form->History1[0].toStdString();
+    EXPECT_TRUE(form->History2[0].endsWith("/notes.txt")) << form->History2[0].toStdString();
+    EXPECT_NE(form->History1[0], form->History2[0]);
+    EndProgram();
+}
+
+TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
+{
+    Git({"init", "-q", "-b", "main"});
+    ConfigureFromReadme();
+    Git({"config", "mergetool.keepBackup", "false"});
+    Commit("one\ntwo\nthree\n", "base");
+    Git({"checkout", "-q", "-b", "other"});
+    Commit("one\ntwo (theirs)\nthree\n", "theirs");
+    Git({"checkout", "-q", "main"});
+    Commit("one\ntwo (ours)\nthree\n", "ours");
+    Git({"merge", "-q", "other"}, 1);
+    ASSERT_EQ(Unmerged(), QStringList{"notes.txt"});
+
+    // Closed without saving: git is told, and the conflict stays.
+    QString output;
+    EXPECT_NE(Run("git", {"mergetool", "--no-prompt"}, "Ctrl+F4", &output), 0);
+    EXPECT_TRUE(output.contains("merge of notes.txt failed")) << output.toStdString();
+    EXPECT_EQ(Unmerged(), QStringList{"notes.txt"});
+    EXPECT_TRUE(ReadBytes(repo + "/notes.txt").contains("<<<<<<<"));
+
+    // Side 2's line taken over (Tab to side 2, Down to its block, Ctrl+M), saved, closed.
+    EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"}, "Tab Down Ctrl+M Ctrl+S Ctrl+F4", &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(ReadBytes(repo + "/notes.txt"), "one\ntwo (theirs)\nthree\n");
+    EXPECT_TRUE(Unmerged().isEmpty());
+    Git({"commit", "-q", "--no-edit"});
+}

@@ -1,0 +1,82 @@
+// How each side was read shows next to its name, and the merged file keeps the line breaks
+// of the file the merge starts from.
+#include "MergeFixture.h"
+
+namespace {
+
+QByteArray Utf16Le(const QString &text)
+{
+    QByteArray out("\xFF\xFE");
+    for (QChar c : text)
+        out.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+    return out;
+}
+
+} // namespace
+
+TEST_F(MergeTest, MergedFileKeepsThePrimaryFilesFirstLineBreak)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray one, two; // empty: that side is pasted with CR LF breaks instead
+        QAction *TActionList::*mode;
+        QByteArray saved;
+    } cases[] = {
+        {"lf files stay lf", "a\nb\n", "a\nx\n", &TActionList::actMergeFromFile1, "a\nb\n"},
+        {"the right file's cr lf", "a\nb\n", "a\r\nx\r\n", &TActionList::actMergeFromFile2,
+         "a\r\nx\r\n"},
+        {"intersection takes side 1's cr", "a\rb\r", "a\r\nx\r\n",
+         &TActionList::actMergeFromNeither, "a\r\r"},
+        {"the first break decides", "a\r\nb\nc\n", "a\nx\nc\n", &TActionList::actMergeFromFile1,
+         "a\r\nb\r\nc\r\n"},
+        {"no break gives lf", "a", "b", &TActionList::actMergeFromFile1, "a\n"},
+        {"utf-16 is written as utf-8", Utf16Le("a\r\n\u00E9"), "a\n", &TActionList::actMergeFromFile1,
+         "a\r\n\xC3\xA9\r\n"},
+        {"pasted gives lf", "", "a\r\nx\r\n", &TActionList::actMergeFromFile1, "a\nb\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.one.isEmpty())
+            Paste(1, "a\r\nb\r\n");
+        else
+            Open(1, WriteFile("one.txt", c.one));
+        Open(2, WriteFile("two.txt", c.two));
+        ASSERT_TRUE(Run(A().actCompare));
+        Merge(A().*c.mode);
+        const QString path = dir.filePath("merged.txt");
+        dialogs.saveAnswers.push_back(path);
+        ASSERT_TRUE(Run(A().actSaveMerged));
+        EXPECT_EQ(ReadBytes(path), c.saved);
+    }
+}
+
+TEST_F(MergeTest, EachSideShowsHowItWasRead)
+{
+    // Two files that differ only in their line breaks compare equal; the captions tell.
+    Open(1, WriteFile("unix.txt", "same\ntext\n"));
+    Open(2, WriteFile("dos.txt", "same\r\ntext\r\n"));
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(Status(), "  Changes: 0 ");
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8, LF");
+    EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, CR LF");
+
+    // One stray byte in a UTF-8 file: the whole file was read as Windows-1252.
+    Open(1, WriteFile("stray.txt", "gr\xC3\xBC\xC3\x9F" "e\r\n\xE9\r\n"));
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "Windows-1252, CR LF");
+    EXPECT_EQ(form->Lines1.Line(0).ToString(), QString::fromUtf8("gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e"));
+    Open(1, WriteFile("mixed.txt", "\xEF\xBB\xBF" "a\nb\r\n"));
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8 with signature, mixed line breaks");
+
+    Paste(2, "p\r\nq");
+    EXPECT_EQ(form->pnlCaptionRight->FormatText(), "Clipboard");
+    EXPECT_FALSE(form->TextFormat(2).has_value());
+    Open(2, WriteFile("one line.txt", "x"));
+    EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, no line break");
+
+    // A file that cannot be read leaves the side's text and what it says about it.
+    Open(2, WriteFile("bad.txt", "\xEF\xBB\xBF\xFF"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(form->Lines2.ToStringList(), QStringList{"x"});
+    EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, no line break");
+}

@@ -1,0 +1,91 @@
+// Starting on files named by the caller: each side loaded as the open command loads a
+// chosen file, compared at once, and with a merged file named, merge mode from side 1 and
+// a save that needs no dialog.
+#include "MergeFixture.h"
+
+#include "LxCommon.h"
+
+#include <QDir>
+#include <QPushButton>
+
+TEST_F(MergeTest, StartOnTwoFilesLoadsAsTheOpenCommandAndCompares)
+{
+    const QString one = WriteFile("one.txt", "a\nb\n");
+    WriteFile("two.~txt", "a\r\nc\r\n"); // two.txt is gone; its backup is read
+    const QString two = dir.filePath("two.txt");
+    // Relative names are taken from the folder the program starts in.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    form->StartWith({"one.txt", "two.txt"}, QString());
+    QDir::setCurrent(started);
+
+    EXPECT_EQ(form->FileName(1), one);
+    EXPECT_EQ(form->FileName(2), two);
+    EXPECT_EQ(form->History1, QStringList{one});
+    EXPECT_EQ(form->History2, QStringList{two});
+    EXPECT_EQ(form->InitialDir1, LxExtractFilePath(one));
+    EXPECT_EQ(form->pnlCaptionRight->btnFileKind->text(), "Bak");
+    EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, CR LF");
+    EXPECT_TRUE(form->FilesCompared());
+    EXPECT_EQ(Status(), "  Changes: 1 ");
+    EXPECT_FALSE(form->IsMerging());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_TRUE(dialogs.openAsks.empty());
+}
+
+TEST_F(MergeTest, StartOnOneFileComparesNothing)
+{
+    const QString one = WriteFile("one.txt", "a\n");
+    form->StartWith({one}, QString());
+    EXPECT_EQ(form->Lines1.ToStringList(), QStringList{"a"});
+    EXPECT_EQ(form->FileName(2), "");
+    EXPECT_FALSE(form->FilesCompared());
+}
+
+TEST_F(MergeTest, StartWithAMergedFileSavesThereWithoutADialog)
+{
+    const QString one = WriteFile("one.txt", "a\nb\nc\n");
+    const QString two = WriteFile("two.txt", "a\nx\nc\n");
+    const QString merged = WriteFile("merged.txt", "<<<<<<< conflict\n");
+    // A merge needs every line: "Only Difference" is switched off for it.
+    A().actShowDiffOnly->setChecked(true);
+    form->StartWith({one, two}, merged);
+    EXPECT_FALSE(A().actShowDiffOnly->isChecked());
+    ASSERT_TRUE(form->IsMerging());
+    EXPECT_EQ(Merged(), (QStringList{"a", "b", "c"})); // side 1 is primary
+    EXPECT_FALSE(form->MergeSavedThisRun());
+
+    View(2)->setFocus();
+    Press(2, 1);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    ASSERT_TRUE(Run(A().actSaveMerged)); // an existing file: no dialog, no question
+    EXPECT_TRUE(dialogs.saveAsks.empty());
+    EXPECT_EQ(ReadBytes(merged), "a\nx\nc\n");
+    EXPECT_TRUE(form->MergeSavedThisRun());
+    EXPECT_FALSE(form->MergeUnsaved());
+
+    // The answer Save to the unsaved-merge question writes there too.
+    Press(1, 1);
+    View(1)->setFocus();
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    dialogs.saveQuestionAnswers.push_back(ILxDialogs::SaveAnswer::Save);
+    ASSERT_TRUE(Run(A().actClose));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(ReadBytes(merged), "a\nb\nc\n");
+    EXPECT_TRUE(dialogs.saveAsks.empty());
+}
+
+TEST_F(MergeTest, StartOnAMissingFileShowsTheOpenErrorAndGoesOn)
+{
+    const QString two = WriteFile("two.txt", "a\n");
+    const QString missing = dir.filePath("missing.txt");
+    form->StartWith({missing, two}, dir.filePath("merged.txt"));
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].title, "Error");
+    EXPECT_EQ(dialogs.boxes[0].text, "Open File Failed.");
+    EXPECT_TRUE(form->Lines1.IsEmpty());
+    EXPECT_EQ(form->Lines2.ToStringList(), QStringList{"a"});
+    EXPECT_FALSE(form->IsMerging());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->MergeSavedThisRun());
+}
