@@ -153,18 +153,18 @@ void BM_ReadFileBytes(benchmark::State &State)
     SetLabel(State, int(State.range(0)));
 }
 
-// The whole reader into an empty list, as a side is first loaded. The list is freed
+// The whole reader into an empty store, as a side is first loaded. The store is freed
 // outside the timing.
 void BM_LoadFromFile(benchmark::State &State)
 {
     const QString &Path = InputFor(int(State.range(0)));
     qsizetype Count = 0;
     for (auto _ : State) {
-        QStringList Lines;
+        TLineStore Lines;
         LoadFromFile(Lines, Path);
-        Count = Lines.size();
+        Count = Lines.Count();
         State.PauseTiming();
-        Lines = QStringList();
+        Lines = TLineStore();
         ReleaseFreedMemory();
         State.ResumeTiming();
     }
@@ -180,10 +180,10 @@ void BM_LinesFromBytes(benchmark::State &State)
         State.SkipWithError("cannot open");
     const QByteArray Bytes = File.readAll();
     for (auto _ : State) {
-        QStringList Lines;
+        TLineStore Lines;
         LinesFromBytes(Lines, Bytes);
         State.PauseTiming();
-        Lines = QStringList();
+        Lines = TLineStore();
         ReleaseFreedMemory();
         State.ResumeTiming();
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace {
@@ -110,4 +111,23 @@ TEST(HashLine, SurrogatesAreHashedUnchanged)
     const QString lone = QString(QChar(0xD801));
     for (const QString &s : {pair, lone})
         EXPECT_EQ(HashLine(s, true, false), HashLine(s, false, false));
+}
+
+// A line held one byte a character has the fingerprint of the same line in UTF-16, with
+// every option, also past the length hashed in one piece.
+TEST(HashLine, Latin1LinesHashAsTheirUtf16)
+{
+    const char pieces[] = " \tAbzZ\xE9\xC9\xFF\xB5\xDF\xC0";
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bytes;
+        for (int n = int(random() % 700); n > 0; --n)
+            bytes.append(pieces[random() % (sizeof pieces - 1)]);
+        const QString wide = QString::fromLatin1(bytes);
+        for (bool ignoreCase : {false, true})
+            for (bool ignoreBlanks : {false, true})
+                ASSERT_EQ(HashLine(QLatin1StringView(bytes), ignoreCase, ignoreBlanks),
+                          HashLine(wide, ignoreCase, ignoreBlanks))
+                    << bytes.toHex().toStdString() << ignoreCase << ignoreBlanks;
+    }
 }

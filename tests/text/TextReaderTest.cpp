@@ -224,6 +224,53 @@ TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
     }
 }
 
+// Lines of plain ASCII are the very bytes they were read from; a Windows-1252 line is
+// Latin-1 as it stands unless it holds a byte 0x80-0x9F; every other line is decoded.
+// However a line is held, it reads back the same, and copies of a store share it.
+TEST(LineStore, KeepsAsciiLinesInTheFileBytes)
+{
+    const struct
+    {
+        const char *Name;
+        QByteArray Data;
+        std::vector<bool> Wide;
+        QStringList Lines;
+    } Cases[] = {
+        {"utf8", B("plain\r\ncaf\xC3\xA9\n\nend"), {false, true, false, false},
+         {"plain", QString::fromUtf8("caf\xC3\xA9"), "", "end"}},
+        {"signed", B("\xEF\xBB\xBF" "a\n\xC3\xA4"), {false, true},
+         {"a", QString::fromUtf8("\xC3\xA4")}},
+        {"cp1252", B("x\xE9\n\x80y\nz\xFF"), {false, true, false},
+         {QString::fromUtf8("x\xC3\xA9"), QString::fromUtf8("\xE2\x82\xAC") + "y",
+          QString::fromUtf8("z\xC3\xBF")}},
+        {"utf16", Utf16("a\nb", false), {true, true}, {"a", "b"}},
+    };
+    for (const auto &Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TLineStore Store;
+        LinesFromBytes(Store, Case.Data);
+        ASSERT_EQ(Store.ToStringList(), Case.Lines);
+        const TLineStore Copy = Store;
+        EXPECT_TRUE(Copy.SharesWith(Store));
+        for (qsizetype i = 0; i < Store.Count(); ++i) {
+            const TLineView Line = Store.Line(i);
+            EXPECT_EQ(Line.IsWide(), Case.Wide[size_t(i)]) << i;
+            EXPECT_EQ(Line.ToString(), Case.Lines[i]);
+            EXPECT_TRUE(Line == TLineView(QStringView(Case.Lines[i])));
+            if (Line.IsEmpty())
+                continue;
+            EXPECT_TRUE(Store.Holds(Line));
+            EXPECT_FALSE(TLineStore(Case.Lines).Holds(Line));
+            const auto *P = static_cast<const char *>(Line.Data());
+            if (!Line.IsWide()) { // in the bytes given, not a copy
+                EXPECT_TRUE(P >= Case.Data.constData() &&
+                            P < Case.Data.constData() + Case.Data.size());
+            }
+        }
+        EXPECT_EQ(TLineStore(Case.Lines).ToStringList(), Case.Lines);
+    }
+}
+
 // How a text was read: its encoding, its first line break and whether others differ.
 TEST_F(TReaderFiles, RecordsEncodingAndLineBreaks)
 {
