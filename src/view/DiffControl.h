@@ -106,7 +106,9 @@ public:
     // is 0.
     bool GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const;
     // How much of a row's text is laid out for painting and hit-testing.
-    qsizetype DrawnLength(const QString &Text) const;
+    qsizetype DrawnLength(TLineView Text) const;
+    // The start of row Row's text that can come into view, as a string.
+    QString ShownText(int Row) const;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

@@ -92,12 +92,10 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         // Band in the row's colour with its text, cut at the gutter edge.
         const QRect Band = C.Geo.BandRect(Row);
         P.fillRect(Band, ClrIndex == 0 ? fColor : fColors[size_t(ClrIndex)]);
-        const QString &Text = fLines.Strings(Row);
+        const QString Text = ShownText(Row);
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
-            const qsizetype Shown = DrawnLength(Text);
-            P.drawText(QPoint(TextLeft, Top + fAscent),
-                       Shown == Text.size() ? Text : Text.left(Shown));
+            P.drawText(QPoint(TextLeft, Top + fAscent), Text);
             P.setClipping(false);
         }
 
@@ -153,7 +151,7 @@ void TDiffControl::PaintFocusRect(QPainter &P, const TPaintContext &C) const
 
 // --- Hit-testing ------------------------------------------------------------------------
 
-qsizetype TDiffControl::DrawnLength(const QString &Text) const
+qsizetype TDiffControl::DrawnLength(TLineView Text) const
 {
     // Laying out a row costs time in its whole length, and a 50 MB line would freeze the
     // view. The view never scrolls further than a few hundred characters, so a prefix
@@ -161,12 +159,21 @@ qsizetype TDiffControl::DrawnLength(const QString &Text) const
     // that can be seen, for any font whose characters are at least half a pixel wide.
     const qsizetype Limit =
         std::max<qsizetype>(4096, 2 * qsizetype(fHorzDelta + viewport()->width()));
-    if (Text.size() <= Limit)
-        return Text.size();
+    if (Text.Size() <= Limit)
+        return Text.Size();
     qsizetype N = Limit;
-    if (Text[N - 1].isHighSurrogate())
+    if (Text.IsWide() && QChar::isHighSurrogate(Text.Wide()[N - 1].unicode()))
         --N;
     return N;
+}
+
+QString TDiffControl::ShownText(int Row) const
+{
+    // Only the part that can be drawn becomes a string: a row's line stays in its store.
+    const TLineView Text = fLines.Text(Row);
+    const qsizetype Length = DrawnLength(Text);
+    return Text.IsWide() ? Text.Wide().left(Length).toString()
+                         : Text.Narrow().left(Length).toString();
 }
 
 bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const
@@ -199,12 +206,10 @@ QPoint TDiffControl::ClientPtToTextPoint(QPoint Pt) const
     // Outside the rows (under a short text, say): the middle row on screen.
     if (Row < 0 || Row >= Count)
         return QPoint(0, Geo.MiddleRow(Count));
-    const QString &Text = fLines.Strings(Row);
-    if (Text.isEmpty())
+    const QString Shown = ShownText(Row);
+    if (Shown.isEmpty())
         return QPoint(0, Row);
     std::vector<int> Offsets;
-    const QString Shown =
-        DrawnLength(Text) == Text.size() ? Text : Text.left(DrawnLength(Text));
     if (!GetCharOffsets(Shown, Offsets))
         return QPoint(0, Row);
     // Columns whose caret lies left of the point: 0 left of the text, k + 1 inside
