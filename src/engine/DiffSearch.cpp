@@ -62,19 +62,20 @@ struct TDiagonals {
     template <bool Test>
     int ForwardRun(int From, int To, int32_t *vf, const int32_t *vb, int &furthest) const
     {
+        // Diagonal k + 1, read for k, is diagonal (k + 2) - 1 of the next step: it is read
+        // once and carried.
+        int below = From <= To ? vf[From - 1] : 0;
         int k = From;
-        for (; k <= To; k += 2)
-            if (ForwardStep<Test>(k, ForwardEnd(k), vf, vb, furthest))
+        for (; k <= To; k += 2) {
+            const int above = vf[k + 1];
+            const int x = ForwardSnake(k, std::max(below + 1, above), ForwardEnd(k));
+            vf[k] = x;
+            furthest = std::max(furthest, x);
+            if (Test && x >= vb[k])
                 return k;
+            below = above;
+        }
         return k;
-    }
-    template <bool Test>
-    bool ForwardStep(int k, int end, int32_t *vf, const int32_t *vb, int &furthest) const
-    {
-        const int x = ForwardSnake(k, std::max(vf[k - 1] + 1, vf[k + 1]), end);
-        vf[k] = x;
-        furthest = std::max(furthest, x);
-        return Test && x >= vb[k];
     }
     // A front's end: one neighbour only, so the start x is given.
     bool ForwardEnd(int k, int x, int32_t *vf, const int32_t *vb, int &furthest,
@@ -86,23 +87,22 @@ struct TDiagonals {
         return Test && x >= vb[k];
     }
     // The mirror image: up from k - 1 when k + 1 reached less far back, else left from
-    // k + 1, as a min. Below diagonal 0 the edge in x binds, from it on the edge in y.
+    // k + 1, as a min.
     template <bool Test>
     int BackwardRun(int From, int To, int32_t *vb, const int32_t *vf, int &least) const
     {
+        int below = From <= To ? vb[From - 1] : 0;
         int k = From;
-        for (; k <= To; k += 2)
-            if (BackwardStep<Test>(k, BackwardBegin(k), vb, vf, least))
+        for (; k <= To; k += 2) {
+            const int above = vb[k + 1];
+            const int x = BackwardSnake(k, std::min(below, above - 1), BackwardBegin(k));
+            vb[k] = x;
+            least = std::min(least, x);
+            if (Test && vf[k] >= x)
                 return k;
+            below = above;
+        }
         return k;
-    }
-    template <bool Test>
-    bool BackwardStep(int k, int begin, int32_t *vb, const int32_t *vf, int &least) const
-    {
-        const int x = BackwardSnake(k, std::min(vb[k - 1], vb[k + 1] - 1), begin);
-        vb[k] = x;
-        least = std::min(least, x);
-        return Test && vf[k] >= x;
     }
     bool BackwardEnd(int k, int x, int32_t *vb, const int32_t *vf, int &least, bool Test) const
     {
