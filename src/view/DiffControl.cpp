@@ -6,6 +6,8 @@
 // HScroll, which decides the new position and writes it back into the bar.
 #include "DiffControl.h"
 
+#include "LineChanges.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -214,6 +216,8 @@ void TDiffControl::UpdateScrollbars()
 
 void TDiffControl::LinesChanged()
 {
+    if (fLineChanges)
+        fLineChanges->RowsChanged();
     ClampFocusToRows();
     UpdateScrollbars();
     Repaint();

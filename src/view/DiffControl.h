@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class TLineChanges;
 
 // Rows of context kept above a difference that navigation scrolls to.
 constexpr int csDiffTopLines = 3;
@@ -71,6 +72,11 @@ public:
     // Background of unchanged rows and of the space around them (the view's Color).
     QColor Color() const { return fColor; }
     void SetColor(const QColor &NewColor);
+
+    // Marks the changed characters of modified pairs as Changes finds them for side Side
+    // (1 or 2); null: none (the merge view never has them). Changes must outlive the view
+    // or be taken away first; the view tells it when its rows change.
+    void SetLineChanges(TLineChanges *Changes, int Side);
 
     bool Ctl3D() const { return fCtl3D; }
     void SetCtl3D(bool Value);
@@ -152,6 +158,10 @@ private:
     void PaintFrame(QPainter &P, const TPaintContext &C) const;
     void PaintRows(QPainter &P, const TPaintContext &C, int First, int End) const;
     void PaintFocusRect(QPainter &P, const TPaintContext &C) const;
+    // Under the text of a modified row: its changed characters on a darker band. Text is
+    // the row's text, of which the first Shown units are drawn from x = Left.
+    void PaintChangedChars(QPainter &P, int Row, const QString &Text, qsizetype Shown,
+                           int Left, int Top) const;
 
     TDiffLines fLines;
     int fAveCharWidth = 0;
@@ -169,4 +179,6 @@ private:
     QColor fColor;
     bool fCtl3D = true;
     int fWheelDelta = 0; // angleDelta gathered towards the next notch
+    TLineChanges *fLineChanges = nullptr;
+    int fLineChangesSide = 0;
 };

@@ -96,6 +96,8 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
             const qsizetype Shown = DrawnLength(Text);
+            if (fLineChanges && ClrIndex == 2)
+                PaintChangedChars(P, Row, Text, Shown, TextLeft, Top);
             P.drawText(QPoint(TextLeft, Top + fAscent),
                        Shown == Text.size() ? Text : Text.left(Shown));
             P.setClipping(false);
