@@ -1,8 +1,10 @@
 // Difference view speed: a full paint must cost the same for a short and a huge text (only
-// the rows on screen are visited), a wheel notch with its repaint must stay well inside a
-// frame, and a bulk fill inside one update bracket must stay quick.
+// the rows on screen are visited), also with the changes within lines marked, a wheel notch
+// with its repaint must stay well inside a frame, and a bulk fill inside one update bracket
+// must stay quick.
 // Run with QT_QPA_PLATFORM=offscreen (the default set below).
 #include "DiffControl.h"
+#include "LineChanges.h"
 
 #include <QApplication>
 #include <QImage>
@@ -12,14 +14,16 @@
 namespace {
 
 // 64 distinct texts of about 80 characters, shared by all rows (as rows share their
-// texts with the line lists they come from).
-QStringList SourceTexts(int Rows)
+// texts with the line lists they come from). Side 2's texts differ from side 1's in two
+// words.
+QStringList SourceTexts(int Rows, int Side = 1)
 {
     QStringList Distinct;
     for (int I = 0; I < 64; ++I)
-        Distinct.append(QStringLiteral("%1: the quick brown fox jumps over the lazy dog; "
-                                       "pack my box with five dozen liquor jugs")
-                            .arg(I, 4));
+        Distinct.append(QStringLiteral("%1: the quick brown %2 jumps over the lazy dog; "
+                                       "pack my box with %3 dozen liquor jugs")
+                            .arg(I, 4)
+                            .arg(Side == 1 ? "fox" : "cat", Side == 1 ? "five" : "six"));
     QStringList Texts;
     Texts.reserve(Rows);
     for (int I = 0; I < Rows; ++I)
@@ -32,7 +36,9 @@ struct TBenchView
     TDiffControl View;
     QImage Image;
 
-    explicit TBenchView(int Rows)
+    // AllModified: every row is side Side's half of a modified pair; else rows of side 1
+    // coloured 0..3 in runs of 7.
+    explicit TBenchView(int Rows, bool AllModified = false, int Side = 1)
     {
         View.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
         View.SetColor(1, QColor(0xA0, 0xFF, 0xA0));
@@ -46,11 +52,12 @@ struct TBenchView
         QApplication::setActiveWindow(&View);
         View.setFocus();
 
-        const QStringList Texts = SourceTexts(Rows);
+        const QStringList Texts = SourceTexts(Rows, Side);
         TDiffLinesUpdate Bracket(View.Lines());
         View.Lines().Reserve(Rows);
         for (int I = 0; I < Rows; ++I)
-            View.Lines().AddLineInfo(Texts.at(I), quint32(I + 1), quint32((I / 7) % 4));
+            View.Lines().AddLineInfo(Texts.at(I), quint32(I + 1),
+                                     AllModified ? 2u : quint32((I / 7) % 4));
         View.SetUseFocusRect(true);
         Image = QImage(View.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
@@ -70,6 +77,53 @@ void BM_FullPaint(benchmark::State &State)
     State.counters["rows_on_screen"] = B.View.VisibleLines();
 }
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+
+// Both sides of a text whose rows are all modified pairs, the changes within lines on.
+struct TBenchPair
+{
+    TBenchView Side1, Side2;
+    TLineChanges Changes;
+
+    explicit TBenchPair(int Rows)
+        : Side1(Rows, true, 1), Side2(Rows, true, 2), Changes(Side1.View.Lines(),
+                                                               Side2.View.Lines())
+    {
+        Side1.View.SetLineChanges(&Changes, 1);
+        Side2.View.SetLineChanges(&Changes, 2);
+        Changes.SetEnabled(true);
+        Side1.View.SetTopVisibleLine(Rows > 1000 ? Rows / 2 : 0);
+        Side1.View.SetFocusStart(Side1.View.TopVisibleLine() + 10);
+    }
+    ~TBenchPair()
+    {
+        Side1.View.SetLineChanges(nullptr, 0);
+        Side2.View.SetLineChanges(nullptr, 0);
+    }
+};
+
+// A full paint of side 1 with every row on screen a marked pair. Cold: the matches are
+// dropped before each paint, so every pair on screen is matched again (the first paint
+// after a comparison or a scroll to new rows); warm: they are all known (a repaint).
+void BM_FullPaintWithinLines(benchmark::State &State)
+{
+    TBenchPair B(int(State.range(0)));
+    const bool Cold = State.range(1) != 0;
+    B.Side1.Paint();
+    for (auto _ : State) {
+        if (Cold)
+            B.Changes.RowsChanged();
+        B.Side1.Paint();
+        benchmark::DoNotOptimize(B.Side1.Image.constBits());
+    }
+    State.counters["pairs_matched"] = B.Changes.CachedPairs();
+}
+BENCHMARK(BM_FullPaintWithinLines)
+    ->ArgNames({"rows", "cold"})
+    ->Args({100, 0})
+    ->Args({10000000, 0})
+    ->Args({100, 1})
+    ->Args({10000000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // One wheel notch (three line requests, three OnScroll events) and the repaint it causes.
 void BM_WheelNotchAndRepaint(benchmark::State &State)

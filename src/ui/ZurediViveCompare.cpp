@@ -7,6 +7,7 @@
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
 #include "HashLine.h"
+#include "LineChanges.h"
 #include "LxStatusBar.h"
 #include "Overview.h"
 #include "PaintBox.h"
@@ -126,6 +127,7 @@ void TLxZurediViveForm::actCompareExecute()
         completed = Diff->Execute(arr1.get(), arr2.get(), int(Lines1.size()), int(Lines2.size()));
         if (completed && !fCloseRequested) {
             SetFilesCompared(true);
+            fLineChanges->SetOptions(ignoreCase, ignoreBlanks);
             DisplayDiffs();
         }
     }
@@ -190,6 +192,7 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
         view->KillFocus();
     }
     SetScrollCoupling(false, false);
+    fMergeHistory.Clear();
     StatusBar1->SetStatusText(QString());
     pnlDisplay->hide();
     pnlMerge->hide();

@@ -8,6 +8,7 @@
 #include "Diff.h"
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
+#include "LineChanges.h"
 #include "LxRegistry.h"
 #include "LxSharedImages.h"
 #include "LxStatusBar.h"
@@ -89,7 +90,9 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
 TLxZurediViveForm::~TLxZurediViveForm()
 {
     // The views go with their panes; the engine and the store are released in this order
-    // after them, the store last.
+    // after them, the store last. The views let go of the changes within lines first.
+    DiffControl1->SetLineChanges(nullptr, 0);
+    DiffControl2->SetLineChanges(nullptr, 0);
     Diff.reset();
     FDefaultsMap.reset();
     IniFile1.reset();
@@ -186,6 +189,9 @@ void TLxZurediViveForm::CreateViews()
     };
     DiffControl1 = makeView(pnlLeft, "DiffControl1");
     DiffControl2 = makeView(pnlRight, "DiffControl2");
+    fLineChanges = std::make_unique<TLineChanges>(DiffControl1->Lines(), DiffControl2->Lines());
+    DiffControl1->SetLineChanges(fLineChanges.get(), 1);
+    DiffControl2->SetLineChanges(fLineChanges.get(), 2);
     for (TDiffControl *view : {DiffControl1, DiffControl2})
         view->OnDropFiles = [this](TDiffControl *s, const QStringList &files, bool &handled) {
             FileDrop(s, files, handled);
@@ -208,7 +214,8 @@ void TLxZurediViveForm::CreateMenus()
     file->addAction(a.actClose);
 
     QMenu *options = menuBar()->addMenu("&Options");
-    options->addActions({a.actIgnoreBlanks, a.actIgnoreCase, a.actShowDiffOnly});
+    options->addActions(
+        {a.actIgnoreBlanks, a.actIgnoreCase, a.actShowDiffOnly, a.actWithinLines});
     options->addSeparator();
     options->addAction(a.actSplitHorizontally);
     options->addSeparator();
@@ -235,6 +242,8 @@ void TLxZurediViveForm::CreateMenus()
     mnuMergeOptions->addActions({a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither});
     mnuMergeOptions->menuAction()->setEnabled(false);
     operation->addActions({a.actMergeFocusedText, a.actEditFocusedText});
+    operation->addSeparator();
+    operation->addActions({a.actUndo, a.actRedo});
 
     pmHistory1 = new QMenu(this);
     pmHistory1->setObjectName("pmHistory1");
@@ -291,6 +300,7 @@ void TLxZurediViveForm::BindCommands()
         if (FFilesCompared && !IsMerging())
             DisplayDiffs();
     });
+    a.SetHandler(a.actWithinLines, [this] { actWithinLinesExecute(); });
     a.SetHandler(a.actSplitHorizontally,
                  [this] { SetSplitHorizontally(Actions->actSplitHorizontally->isChecked()); });
     a.SetHandler(a.actAddColor, [this] { ColorCommand(1); });
@@ -306,6 +316,8 @@ void TLxZurediViveForm::BindCommands()
         a.SetHandler(mode, [this, mode] { actMergeFromExecute(mode); });
     a.SetHandler(a.actMergeFocusedText, [this] { actMergeFocusedTextExecute(); });
     a.SetHandler(a.actEditFocusedText, [this] { actEditFocusedTextExecute(); });
+    a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
+    a.SetHandler(a.actRedo, [this] { actRedoExecute(); });
 
     for (int side = 1; side <= 2; ++side) {
         TCaptionBar *bar = SideCaption(side);

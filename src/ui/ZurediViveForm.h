@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LxIniStrUtils.h"
+#include "MergeHistory.h"
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
@@ -28,6 +29,7 @@ class TDiffControl;
 class TLxDiffEditorForm;
 class TLxStatusBar;
 class TLxToolIniFile;
+class TLineChanges;
 class TPaintBox;
 
 class TLxZurediViveForm : public QMainWindow
@@ -76,6 +78,9 @@ public:
     void actMergeFocusedTextExecute();
     void actEditFocusedTextExecute();
     void actSaveMergedExecute();
+    // Take back the latest merge step, or redo the one taken back last.
+    void actUndoExecute();
+    void actRedoExecute();
     // The save command; false when its dialog was cancelled. Throws when writing fails.
     bool SaveMerged();
     // Asked before a command throws the merged text away: true to go on (saved, or the
@@ -149,6 +154,10 @@ private:
     void SetTextFormat(int Side, const std::optional<TTextFormat> &Format);
     bool MayDiscardMergeFor(const QString &Path);
     void RecompareForOption(QAction *Option);
+    void actWithinLinesExecute();
+    TMergeFocus MergeFocus() const;
+    // Shows the merge rows of an undone or redone step and puts the focus blocks back.
+    void ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMergeFocus &Focus);
     void SetScrollCoupling(bool Side, bool Merge);
     void pbPosPaint(QPainter &p);
     void pbFilePaint(QPainter &p);
@@ -163,6 +172,8 @@ private:
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     TMergeSaveState fMergeSaveState;
+    TMergeHistory fMergeHistory;
+    std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
     bool fMergeSavedThisRun = false;
     bool fComparing = false;

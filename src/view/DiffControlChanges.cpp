@@ -6,6 +6,7 @@
 #include "LineChanges.h"
 
 #include <QPainter>
+#include <QTextLayout>
 
 void TDiffControl::SetLineChanges(TLineChanges *Changes, int Side)
 {
@@ -20,15 +21,25 @@ void TDiffControl::PaintChangedChars(QPainter &P, int Row, const QString &Text, 
     const TCharRanges *Ranges = fLineChanges->Changed(fLineChangesSide, Row);
     if (!Ranges || Ranges->empty())
         return;
-    const QString Drawn = Shown == Text.size() ? Text : Text.left(Shown);
-    std::vector<int> Offsets;
-    GetCharOffsets(Drawn, Offsets);
+    // Laid out as GetCharOffsets lays a row out, asking only for the ends of the ranges.
+    QTextLayout Layout(Shown == Text.size() ? Text : Text.left(Shown), font());
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (!Line.isValid()) {
+        Layout.endLayout();
+        return;
+    }
+    Line.setNumColumns(int(Shown));
+    Layout.endLayout();
     const QColor Shade = ChangedCharsShade(fColors[2]);
     for (const TCharRange &Range : *Ranges) {
         if (Range.Start >= Shown)
             break;
-        const int X1 = Offsets[size_t(Range.Start)];
-        const int X2 = Offsets[size_t(std::min<qsizetype>(Range.End, Shown))];
+        const int X1 = qRound(Line.cursorToX(Range.Start));
+        const int X2 = qRound(Line.cursorToX(int(std::min<qsizetype>(Range.End, Shown))));
         // Right-to-left runs put the end of a range left of its start.
         P.fillRect(QRect(Left + std::min(X1, X2), Top, std::abs(X2 - X1), fLineHeight + 1),
                    Shade);
