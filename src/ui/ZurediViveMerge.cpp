@@ -114,4 +114,5 @@ void TLxZurediViveForm::actSaveMergedExecute()
         return;
     SaveFileName = path;
     SaveFileSafely(path, MergedFileBytes(MergedText(DiffControlMerge->Lines())));
+    DiffControlMerge->setAccessibleDescription(path);
 }
