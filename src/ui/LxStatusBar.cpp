@@ -26,7 +26,7 @@ void TLxStatusBar::SetStatusText(const QString &text)
         return;
     fStatusText = text;
     update();
-    NotifyPartNameChanged(this, 3);
+    NotifyNameChanged(this, 3);
 }
 
 void TLxStatusBar::paintEvent(QPaintEvent *)

@@ -12,8 +12,10 @@
 #include "ZurediViveForm.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPushButton>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -189,6 +191,19 @@ void MakeShellAccessible(TLxZurediViveForm &Form)
         Chain(View);
     }
     Chain(Form.DiffControlMerge);
+    // The strip reads where the reader is: it changes with the current row and the focus.
+    // Each view's row moves as the others follow; the strip tells only of a new position.
+    const auto PositionMoved = [&Form, Told = std::make_shared<QString>()] {
+        if (!QAccessible::isActive())
+            return;
+        if (QString Position = OverviewPosition(Form); Position != *Told) {
+            *Told = std::move(Position);
+            NotifyNameChanged(Form.pnlDisplay);
+        }
+    };
+    for (TDiffControl *View : {Form.DiffControl1, Form.DiffControl2, Form.DiffControlMerge})
+        View->OnCurrentRowMoved = [PositionMoved](TDiffControl *) { PositionMoved(); };
+    QObject::connect(qApp, &QApplication::focusChanged, Form.pnlDisplay, PositionMoved);
     Form.tbMerge->setAccessibleName(QStringLiteral("Merge File"));
     // The window opens with the focus in side 1's view, as it did before its buttons joined
     // the tab order ahead of it.

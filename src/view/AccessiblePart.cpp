@@ -30,10 +30,10 @@ void TAccessibleParts::Clear()
         QAccessible::deleteAccessibleInterface(Id);
 }
 
-void NotifyPartNameChanged(QWidget *Owner, int Index)
+void NotifyNameChanged(QWidget *Owner, int Index)
 {
     // An event is resolved to its interface even while nothing listens, which would make
-    // the part for nothing.
+    // a part for nothing.
     if (!QAccessible::isActive())
         return;
     QAccessibleEvent Changed(Owner, QAccessible::NameChanged);

@@ -53,6 +53,6 @@ private:
     QHash<int, QAccessible::Id> fIds;
 };
 
-// Tells screen readers that part Index of Owner reads differently now. Costs nothing while
-// no assistive technology listens.
-void NotifyPartNameChanged(QWidget *Owner, int Index);
+// Tells screen readers that Owner (or its part Index) reads differently now: they keep the
+// names they have read until told. Costs nothing while no assistive technology listens.
+void NotifyNameChanged(QWidget *Owner, int Index = -1);

@@ -54,6 +54,7 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnDblClick;    // left double click; followed by its OnMouseDown
     TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
+    TNotifyEvent OnCurrentRowMoved; // after CurrentRow moved, or its rows were replaced
 
     TDiffLines &Lines() { return fLines; }
     const TDiffLines &Lines() const { return fLines; }

@@ -253,6 +253,8 @@ void TDiffControl::CurrentRowMoved()
     fAnnouncedRow = Row;
     if (QAccessible::isActive() && !fRowsResetPending)
         AnnounceCurrentRow();
+    if (OnCurrentRowMoved)
+        OnCurrentRowMoved(this);
 }
 
 void TDiffControl::AnnounceCurrentRow()
@@ -287,6 +289,8 @@ void TDiffControl::RowsReplaced()
             // The item a reader was on is gone, even where the row number stayed.
             fAnnouncedRow = CurrentRow();
             AnnounceCurrentRow();
+            if (OnCurrentRowMoved)
+                OnCurrentRowMoved(this);
         },
         Qt::QueuedConnection);
 }

@@ -133,7 +133,12 @@ TEST_F(Accessibility, CtrlDownTakesTheReaderToEachDifference)
         EXPECT_EQ(Active[0].Child, S.Current);
         // The other side follows the scroll but has no keyboard focus to announce.
         EXPECT_TRUE(Events.Of(QAccessible::Focus, form->DiffControl2).isEmpty());
-        EXPECT_EQ(Overview(), QStringLiteral("Line %1 of 201").arg(S.Current + 1));
+        // The strip's new position is announced, as readers keep the names they have read.
+        const QString Position = QStringLiteral("Line %1 of 201").arg(S.Current + 1);
+        EXPECT_EQ(Overview(), Position);
+        const QList<TRecordedEvent> Moved = Events.Of(QAccessible::NameChanged, form->pnlDisplay);
+        ASSERT_FALSE(Moved.isEmpty());
+        EXPECT_EQ(Moved.last().Name, Position);
     }
 }
 
