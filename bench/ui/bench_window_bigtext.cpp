@@ -217,21 +217,22 @@ public:
         return {Median(times), Median(cpu)};
     }
 
-    // Median wall time of one Next Difference from side 1's view (the reader's Ctrl+Down),
-    // until the views and the marker have painted.
-    double NextDiffStep(int steps)
+    // Median wall and CPU time of one Next Difference from side 1's view (the reader's
+    // Ctrl+Down), until the views have painted.
+    std::pair<double, double> NextDiffStep(int steps)
     {
         fForm->DiffControl1->setFocus();
-        std::vector<double> times;
+        std::vector<double> times, cpu;
         for (int i = 0; i < steps; ++i) {
-            const int64_t t0 = NowNs();
+            const int64_t t0 = NowNs(), c0 = CpuNs();
             Run(fForm->Actions->actNextDiff);
             fForm->DiffControl1->viewport()->repaint();
             fForm->DiffControl2->viewport()->repaint();
             QApplication::processEvents();
             times.push_back(double(NowNs() - t0) / 1e3);
+            cpu.push_back(double(CpuNs() - c0) / 1e3);
         }
-        return Median(times);
+        return {Median(times), Median(cpu)};
     }
 
     double MergeLeftPrimary()
@@ -421,9 +422,9 @@ int RunBench(const char *self, const Options &opts)
     std::printf("scroll step, %d rows: median %.0f us (cpu %.0f us)\n", rows, bigMedian,
                 bigCpu);
 
-    const double nextMedian = journey.NextDiffStep(40);
-    std::printf("next difference step, %d rows: median %.0f us; now on row %d\n", rows,
-                nextMedian, journey.Form().DiffControl1->CurrentRow());
+    const auto [nextMedian, nextCpu] = journey.NextDiffStep(40);
+    std::printf("next difference step, %d rows: median %.0f us (cpu %.0f us); now on row %d\n",
+                rows, nextMedian, nextCpu, journey.Form().DiffControl1->CurrentRow());
 
     const double mergeMs = journey.MergeLeftPrimary();
     const QString saved = dir.filePath("merged.txt");

@@ -45,6 +45,17 @@ QString Announced(const TAccessibleEvents &Events, const TDiffControl *View)
     return Found.join(QLatin1Char(' '));
 }
 
+// 100 rows, 20 on screen: rows 10..12 modified, 40 added, 95 deleted.
+void FillWithDifferences(TView &V)
+{
+    V.SetVisibleRows(20);
+    std::vector<int> Colours(100, 0);
+    Colours[10] = Colours[11] = Colours[12] = 2;
+    Colours[40] = 1;
+    Colours[95] = 3;
+    V.Fill(Colours);
+}
+
 } // namespace
 
 TEST(DiffControlAccessible, RowsReadAsAPersonWouldSayThem)
@@ -134,12 +145,7 @@ TEST(DiffControlAccessible, RowItemsAreMadeOnlyWhenAskedFor)
 TEST(DiffControlAccessible, CurrentRowFollowsNavigationAndScrolling)
 {
     TView V;
-    V.SetVisibleRows(20);
-    std::vector<int> Colours(100, 0);
-    Colours[10] = Colours[11] = Colours[12] = 2;
-    Colours[40] = 1;
-    Colours[95] = 3;
-    V.Fill(Colours);
+    FillWithDifferences(V);
     V.Focus();
     TAccessibleEvents Events;
     Settle();
@@ -210,11 +216,7 @@ TEST(DiffControlAccessible, DifferencesOnTheLastPageAreReachedWithoutMovingTheVi
 TEST(DiffControlAccessible, WithFocusBlocksTheCurrentRowIsTheBlocksFirstRow)
 {
     TView V;
-    V.SetVisibleRows(20);
-    std::vector<int> Colours(100, 0);
-    Colours[10] = Colours[11] = Colours[12] = 2;
-    Colours[40] = 1;
-    V.Fill(Colours);
+    FillWithDifferences(V);
     TDiffControl *View = V.View.get();
     View->SetUseFocusRect(true);
     // Announced without the keyboard focus: no Focus event, only the active descendant.
