@@ -10,5 +10,8 @@
 // or QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1) already has; says which.
 QString SwitchAccessibilityOn();
 
+// Switches the layer off again, unless a platform bridge had it on.
+void SwitchAccessibilityOff();
+
 // Events raised and names read since the layer was switched on here (0 under a bridge).
 long AccessibleEventsSeen();

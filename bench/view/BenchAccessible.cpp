@@ -8,6 +8,7 @@
 namespace {
 
 long gEvents = 0;
+bool gSwitchedHere = false;
 qsizetype gNameChars = 0; // read so that the names are not optimised away
 
 void Resolve(QAccessibleEvent *Event)
@@ -28,7 +29,17 @@ QString SwitchAccessibilityOn()
         return QStringLiteral("not available on this platform");
     QAccessible::installUpdateHandler(&Resolve);
     Platform->setActive(true);
+    gSwitchedHere = true;
     return QStringLiteral("on (events resolved and named in process)");
+}
+
+void SwitchAccessibilityOff()
+{
+    if (!gSwitchedHere)
+        return;
+    gSwitchedHere = false;
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+    QAccessible::installUpdateHandler(nullptr);
 }
 
 long AccessibleEventsSeen()
