@@ -146,6 +146,11 @@ public:
         for (int i = 0; i < 500 && !(fForm->windowHandle() && fForm->windowHandle()->isExposed());
              ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The views announce their rows with focus events only while they have the
+        // keyboard focus, as under a screen reader.
+        fForm->activateWindow();
+        for (int i = 0; i < 100 && !fForm->isActiveWindow(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
         Instrument();
     }
@@ -376,11 +381,12 @@ int RunBench(const char *self, const Options &opts)
                 qPrintable(a), mb1, qPrintable(b), mb2, opts.lines, opts.percent);
 
     SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
-    std::printf("accessibility layer: %s\n",
-                opts.accessible ? qPrintable(SwitchAccessibilityOn())
-                : QAccessible::isActive() ? "on (platform bridge)"
-                                          : "off");
+    const QString layer = opts.accessible ? SwitchAccessibilityOn() : QString();
     Journey journey;
+    // A platform bridge comes up with the window.
+    std::printf("accessibility layer: %s\n", !layer.isEmpty()         ? qPrintable(layer)
+                                              : QAccessible::isActive() ? "on (platform bridge)"
+                                                                        : "off");
     std::printf("window up: peak RSS %.0f MB\n", double(PeakRssKb()) / 1024);
 
     const auto diffMinimal = [&] {

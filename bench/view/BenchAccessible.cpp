@@ -24,7 +24,8 @@ QString SwitchAccessibilityOn()
 {
     if (QAccessible::isActive())
         return QStringLiteral("on (platform bridge)");
-    QPlatformAccessibility *Platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QPlatformAccessibility *Platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
     if (!Platform)
         return QStringLiteral("not available on this platform");
     QAccessible::installUpdateHandler(&Resolve);

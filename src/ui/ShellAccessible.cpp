@@ -72,7 +72,8 @@ public:
 class TStatusBarAccessible : public QAccessibleWidget
 {
 public:
-    explicit TStatusBarAccessible(TLxStatusBar *Bar) : QAccessibleWidget(Bar, QAccessible::StatusBar)
+    explicit TStatusBarAccessible(TLxStatusBar *Bar)
+        : QAccessibleWidget(Bar, QAccessible::StatusBar)
     {
     }
 
@@ -106,7 +107,8 @@ private:
 class TOverviewAccessible : public QAccessibleWidget
 {
 public:
-    explicit TOverviewAccessible(QWidget *Strip) : QAccessibleWidget(Strip, QAccessible::StaticText)
+    explicit TOverviewAccessible(QWidget *Strip)
+        : QAccessibleWidget(Strip, QAccessible::StaticText)
     {
     }
 

@@ -23,7 +23,8 @@ QString Text(bool Second)
     for (int I = 1; I <= 200; ++I) {
         if (Second && I == 190)
             continue;
-        Lines << (Second && I == 50 ? QStringLiteral("line fifty") : QStringLiteral("line %1").arg(I));
+        Lines << (Second && I == 50 ? QStringLiteral("line fifty")
+                                    : QStringLiteral("line %1").arg(I));
         if (Second && I == 120)
             Lines << QStringLiteral("inserted");
     }
@@ -229,15 +230,18 @@ TEST_F(Accessibility, EveryCommandIsWithinReachOfTheKeyboard)
                     OnTabButtons.contains(Command))
             << Command->objectName().toStdString();
 
-    // Tab walks each side's buttons, then its view.
+    // Tab walks each side's buttons, then its view (paste is in the walk while the
+    // clipboard holds text; a disabled button is skipped).
+    form->ClipboardHasText = true;
     form->DiffControl1->setFocus();
+    Idle();
     QStringList Order;
     for (int I = 0; I < 4; ++I) {
         QTest::keyClick(form->focusWidget(), Qt::Key_Tab);
         Order << Name(form->focusWidget());
     }
-    EXPECT_EQ(Order, QStringList({"Paste into File 2", "Open File 2", "Opened File History of File 2",
-                                  "File 2"}));
+    EXPECT_EQ(Order, QStringList({"Paste into File 2", "Open File 2",
+                                  "Opened File History of File 2", "File 2"}));
 }
 
 TEST_F(Accessibility, CombineTextDialogNamesItsEditorAndButtons)
