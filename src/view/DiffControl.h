@@ -193,4 +193,5 @@ private:
     int fAnnouncedRow = -1;  // the current row screen readers were last told of
     bool fNavigating = false; // scrolling to a reached difference
     bool fRowsResetPending = false;
+    bool fAnnouncePending = false;
 };

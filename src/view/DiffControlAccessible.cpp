@@ -2,12 +2,14 @@
 // current row that follows the keyboard. Nothing here paints or scrolls: what a sighted
 // user sees is the same whether a screen reader listens or not.
 //
-// Events: every change of the current row raises ActiveDescendantChanged, and Focus as
-// well while the view has the keyboard focus (a Focus event from a view without it would
-// pull the reader away from where the user works). New rows raise one model reset, posted
-// so that a burst of row changes (a block merged row by row) costs one; the reset drops
-// the row items made so far and announces the current row again. While no assistive
-// technology listens nothing is sent: Qt resolves an event's interface before it checks.
+// Events: a change of the current row raises ActiveDescendantChanged, and Focus as well
+// while the view has the keyboard focus (a Focus event from a view without it would pull
+// the reader away from where the user works). Both are posted, so that a burst of moves
+// (three rows a wheel notch, a view following another) is told once, where it ended; each
+// event costs a round of messages with the reader. New rows raise one model reset, posted
+// alike (a block merged row by row is one); the reset drops the row items made so far and
+// announces the current row again. While no assistive technology listens nothing is sent
+// or posted: Qt resolves an event's interface before it checks whether anyone listens.
 #include "DiffControlAccessible.h"
 
 #include "DiffControl.h"
@@ -247,14 +249,22 @@ void TDiffControl::ReachOnScreen(bool Next)
 
 void TDiffControl::CurrentRowMoved()
 {
-    const int Row = CurrentRow();
-    if (Row == fAnnouncedRow)
+    if (!QAccessible::isActive() || fAnnouncePending)
         return;
-    fAnnouncedRow = Row;
-    if (QAccessible::isActive() && !fRowsResetPending)
-        AnnounceCurrentRow();
-    if (OnCurrentRowMoved)
-        OnCurrentRowMoved(this);
+    fAnnouncePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            fAnnouncePending = false;
+            const int Row = CurrentRow();
+            if (!QAccessible::isActive() || fRowsResetPending || Row == fAnnouncedRow)
+                return;
+            fAnnouncedRow = Row;
+            AnnounceCurrentRow();
+            if (OnCurrentRowMoved)
+                OnCurrentRowMoved(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TDiffControl::AnnounceCurrentRow()

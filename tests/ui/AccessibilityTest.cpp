@@ -63,7 +63,12 @@ protected:
                          &QAbstractEventDispatcher::aboutToBlock, &Loop, &QEventLoop::quit);
         Loop.exec();
     }
-    void CtrlKey(Qt::Key Key) { QTest::keyClick(form->focusWidget(), Key, Qt::ControlModifier); }
+    // A key with Ctrl, and the announcements it posts.
+    void CtrlKey(Qt::Key Key)
+    {
+        QTest::keyClick(form->focusWidget(), Key, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents();
+    }
     QString Overview() { return Name(form->pnlDisplay); }
 };
 

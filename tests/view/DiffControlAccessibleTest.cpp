@@ -127,8 +127,10 @@ TEST(DiffControlAccessible, RowItemsAreMadeOnlyWhenAskedFor)
 
     // With one listening, each move makes the one item it announces.
     TAccessibleEvents Events;
-    for (int I2 = 0; I2 < 50; ++I2)
+    for (int I2 = 0; I2 < 50; ++I2) {
         QTest::keyClick(V.View.get(), Qt::Key_PageDown);
+        Settle();
+    }
     EXPECT_EQ(I->MadeRows(), 51);
     EXPECT_EQ(V.View->CurrentRow(), 2000);
     EXPECT_TRUE(Announced(Events, V.View.get()).endsWith("A2000"));
@@ -170,6 +172,7 @@ TEST(DiffControlAccessible, CurrentRowFollowsNavigationAndScrolling)
         SCOPED_TRACE(S.Label);
         Events.Clear();
         S.Act();
+        Settle();
         EXPECT_EQ(View->TopVisibleLine(), S.Top);
         EXPECT_EQ(View->CurrentRow(), S.Current);
         // One announcement, of the current row only: not of the top row a jump leaves.
@@ -182,9 +185,17 @@ TEST(DiffControlAccessible, CurrentRowFollowsNavigationAndScrolling)
         EXPECT_EQ(Iface(View)->tableInterface()->selectedRows(), QList<int>{S.Current});
     }
 
-    // A move that leaves the current row where it was says nothing.
+    // A move that leaves the current row where it was says nothing; a burst of moves is
+    // told once, where it ended.
     Events.Clear();
     QTest::keyClick(View, Qt::Key_Up);
+    Settle();
+    EXPECT_EQ(Announced(Events, View), "");
+    for (int Step = 0; Step < 5; ++Step)
+        QTest::keyClick(View, Qt::Key_Down);
+    Settle();
+    EXPECT_EQ(Announced(Events, View), "F5 A5");
+    Events.Clear();
     EXPECT_EQ(Announced(Events, View), "");
 }
 
@@ -202,12 +213,11 @@ TEST(DiffControlAccessible, DifferencesOnTheLastPageAreReachedWithoutMovingTheVi
     ASSERT_EQ(View->TopVisibleLine(), 20);
     TAccessibleEvents Events;
 
-    EXPECT_FALSE(View->GotoNextDiff());
-    EXPECT_EQ(View->CurrentRow(), 22);
-    EXPECT_FALSE(View->GotoNextDiff());
-    EXPECT_EQ(View->CurrentRow(), 27);
-    EXPECT_FALSE(View->GotoNextDiff());
-    EXPECT_EQ(View->CurrentRow(), 27);
+    for (const int Expected : {22, 27, 27}) {
+        EXPECT_FALSE(View->GotoNextDiff());
+        EXPECT_EQ(View->CurrentRow(), Expected);
+        Settle();
+    }
     EXPECT_EQ(View->TopVisibleLine(), 20);
     EXPECT_EQ(Announced(Events, View), "F22 A22 F27 A27");
     EXPECT_EQ(V.Scrolls, 1); // the End key's
@@ -223,8 +233,10 @@ TEST(DiffControlAccessible, WithFocusBlocksTheCurrentRowIsTheBlocksFirstRow)
     TAccessibleEvents Events;
     View->SetFocusStart(12);
     EXPECT_EQ(View->CurrentRow(), 10);
+    Settle();
     View->GotoNextDiff();
     EXPECT_EQ(View->CurrentRow(), 40);
+    Settle();
     EXPECT_EQ(Announced(Events, View), "A10 A40");
     EXPECT_FALSE(Iface(View)->child(40)->state().focused);
 
