@@ -107,6 +107,7 @@ void BM_WheelNotchAndRepaint(benchmark::State &State)
         QWheelEvent E(Pos, Pos, QPoint(), QPoint(0, Direction), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(B.View.viewport(), &E);
+        QCoreApplication::sendPostedEvents(); // the announcement, with the layer on
         B.Paint();
         benchmark::DoNotOptimize(B.Image.constBits());
     }
@@ -117,6 +118,23 @@ BENCHMARK(BM_WheelNotchAndRepaint)
     ->Args({10000000, 0})
     ->Args({10000000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// One row scrolled, without painting: what the layer adds to a scroll (the current row,
+// its announcement and the row item it names) against the scroll alone.
+void BM_ScrollOneRow(benchmark::State &State)
+{
+    TBenchView B(int(State.range(0)));
+    const TLayer Layer(State);
+    B.View.SetUseFocusRect(false);
+    B.View.SetTopVisibleLine(int(State.range(0)) / 2);
+    bool Down = true;
+    for (auto _ : State) {
+        B.View.VScroll(Down ? TDiffControl::sbLineDown : TDiffControl::sbLineUp);
+        Down = !Down;
+        QCoreApplication::sendPostedEvents();
+    }
+}
+BENCHMARK(BM_ScrollOneRow)->Args({1000000, 0})->Args({1000000, 1});
 
 // Next Difference (Ctrl+Down) with focus blocks on, as while merging: the block, the scroll,
 // the current row and its announcement, and the repaint.
@@ -133,6 +151,7 @@ void BM_NextDifference(benchmark::State &State)
             B.View.SetFocusStart(1);
             State.ResumeTiming();
         }
+        QCoreApplication::sendPostedEvents();
         B.Paint();
         benchmark::DoNotOptimize(B.Image.constBits());
     }
