@@ -163,7 +163,7 @@ private:
     void ViewScrolled();
     void ReachOnScreen(bool Next);
     void CurrentRowMoved();
-    void AnnounceCurrentRow();
+    void AnnounceCurrentRow(); // tells screen readers of CurrentRow, now
     void RowsReplaced();
     void FocusGainedForReaders();
 

@@ -256,19 +256,17 @@ void TDiffControl::CurrentRowMoved()
         this,
         [this] {
             fAnnouncePending = false;
-            const int Row = CurrentRow();
-            if (!QAccessible::isActive() || fRowsResetPending || Row == fAnnouncedRow)
-                return;
-            fAnnouncedRow = Row;
-            AnnounceCurrentRow();
-            if (OnCurrentRowMoved)
-                OnCurrentRowMoved(this);
+            if (QAccessible::isActive() && !fRowsResetPending && CurrentRow() != fAnnouncedRow)
+                AnnounceCurrentRow();
         },
         Qt::QueuedConnection);
 }
 
 void TDiffControl::AnnounceCurrentRow()
 {
+    fAnnouncedRow = CurrentRow();
+    if (OnCurrentRowMoved)
+        OnCurrentRowMoved(this);
     if (fAnnouncedRow < 0)
         return;
     if (hasFocus()) {
@@ -297,10 +295,7 @@ void TDiffControl::RowsReplaced()
                                                    QAccessibleTableModelChangeEvent::ModelReset);
             QAccessible::updateAccessibility(&Reset);
             // The item a reader was on is gone, even where the row number stayed.
-            fAnnouncedRow = CurrentRow();
             AnnounceCurrentRow();
-            if (OnCurrentRowMoved)
-                OnCurrentRowMoved(this);
         },
         Qt::QueuedConnection);
 }
@@ -313,10 +308,8 @@ void TDiffControl::FocusGainedForReaders()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!hasFocus() || fRowsResetPending || !QAccessible::isActive())
-                return;
-            fAnnouncedRow = CurrentRow();
-            AnnounceCurrentRow();
+            if (hasFocus() && !fRowsResetPending && QAccessible::isActive())
+                AnnounceCurrentRow();
         },
         Qt::QueuedConnection);
 }
