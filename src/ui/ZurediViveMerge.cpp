@@ -177,6 +177,7 @@ bool TLxZurediViveForm::SaveMerged()
         } while (!ConfirmSaveThroughLink(this, path));
     }
     SaveFileSafely(path, MergedFileBytes(MergedText(DiffControlMerge->Lines()), fMergeBreak));
+    DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved();
     fMergeSavedThisRun = true;
     return true;

@@ -6,6 +6,8 @@
 // HScroll, which decides the new position and writes it back into the bar.
 #include "DiffControl.h"
 
+#include "DiffControlAccessible.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -66,6 +68,7 @@ TDiffControl::TDiffControl(QWidget *Parent) : QAbstractScrollArea(Parent)
     fLines.OnChange = [this] { LinesChanged(); };
     resize(90, 180);
     ApplyFont();
+    InstallDiffControlAccessibility();
 }
 
 TDiffControl::~TDiffControl()
@@ -157,6 +160,7 @@ void TDiffControl::SetTopVisibleLine(int TopLine)
     fVertDelta = std::clamp(TopLine, 0, MaxVertDelta());
     UpdateScrollbars();
     UpdateFocus(true);
+    ViewScrolled();
     // Fired even when clamping brought the value back: the followers clamp on their own.
     if (OnScroll)
         OnScroll(this);
@@ -217,6 +221,7 @@ void TDiffControl::LinesChanged()
     ClampFocusToRows();
     UpdateScrollbars();
     Repaint();
+    RowsReplaced();
 }
 
 // The bars never move the content by themselves.
@@ -250,6 +255,7 @@ void TDiffControl::MoveVert(int Old, int New)
         fVertDelta = New;
         verticalScrollBar()->setValue(fVertDelta >> fVertExponent);
         UpdateFocus(New > Old);
+        ViewScrolled();
         if (OnScroll)
             OnScroll(this);
         return;
@@ -431,6 +437,7 @@ void TDiffControl::focusInEvent(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     Repaint();
+    FocusGainedForReaders();
 }
 
 void TDiffControl::focusOutEvent(QFocusEvent *Event)
