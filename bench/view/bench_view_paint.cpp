@@ -1,8 +1,10 @@
 // Difference view speed: a full paint must cost the same for a short and a huge text (only
 // the rows on screen are visited), also with the changes within lines marked, a wheel notch
 // with its repaint must stay well inside a frame, and a bulk fill inside one update bracket
-// must stay quick.
+// must stay quick. The scrolling and the navigation cost the same with the accessibility
+// layer on (second argument 1), as under a screen reader.
 // Run with QT_QPA_PLATFORM=offscreen (the default set below).
+#include "BenchAccessible.h"
 #include "DiffControl.h"
 #include "LineChanges.h"
 
@@ -125,10 +127,27 @@ BENCHMARK(BM_FullPaintWithinLines)
     ->Args({10000000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// Switches the layer on for one benchmark when its second argument is 1.
+struct TLayer
+{
+    explicit TLayer(benchmark::State &State) : On(State.range(1) != 0)
+    {
+        if (On)
+            SwitchAccessibilityOn();
+    }
+    ~TLayer()
+    {
+        if (On)
+            SwitchAccessibilityOff();
+    }
+    bool On;
+};
+
 // One wheel notch (three line requests, three OnScroll events) and the repaint it causes.
 void BM_WheelNotchAndRepaint(benchmark::State &State)
 {
     TBenchView B(int(State.range(0)));
+    const TLayer Layer(State);
     int Scrolls = 0;
     B.View.OnScroll = [&Scrolls](TDiffControl *) { ++Scrolls; };
     const QPointF Pos(100, 100);
@@ -141,13 +160,61 @@ void BM_WheelNotchAndRepaint(benchmark::State &State)
         QWheelEvent E(Pos, Pos, QPoint(), QPoint(0, Direction), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
         QApplication::sendEvent(B.View.viewport(), &E);
+        QCoreApplication::sendPostedEvents(); // the announcement, with the layer on
         B.Paint();
         benchmark::DoNotOptimize(B.Image.constBits());
     }
     State.counters["scrolls_per_notch"] =
         benchmark::Counter(double(Scrolls) / double(State.iterations()));
 }
-BENCHMARK(BM_WheelNotchAndRepaint)->Arg(10000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WheelNotchAndRepaint)
+    ->Args({10000000, 0})
+    ->Args({10000000, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One row scrolled, without painting: what the layer adds to a scroll (the current row,
+// its announcement and the row item it names) against the scroll alone.
+void BM_ScrollOneRow(benchmark::State &State)
+{
+    TBenchView B(int(State.range(0)));
+    const TLayer Layer(State);
+    B.View.SetUseFocusRect(false);
+    B.View.SetTopVisibleLine(int(State.range(0)) / 2);
+    bool Down = true;
+    for (auto _ : State) {
+        B.View.VScroll(Down ? TDiffControl::sbLineDown : TDiffControl::sbLineUp);
+        Down = !Down;
+        QCoreApplication::sendPostedEvents();
+    }
+}
+BENCHMARK(BM_ScrollOneRow)->Args({1000000, 0})->Args({1000000, 1});
+
+// Next Difference (Ctrl+Down) with focus blocks on, as while merging: the block, the scroll,
+// the current row and its announcement, and the repaint.
+void BM_NextDifference(benchmark::State &State)
+{
+    TBenchView B(int(State.range(0)));
+    const TLayer Layer(State);
+    B.View.SetFocusStart(1);
+    const long Before = AccessibleEventsSeen();
+    for (auto _ : State) {
+        if (!B.View.GotoNextDiff()) {
+            State.PauseTiming();
+            B.View.SetTopVisibleLine(0);
+            B.View.SetFocusStart(1);
+            State.ResumeTiming();
+        }
+        QCoreApplication::sendPostedEvents();
+        B.Paint();
+        benchmark::DoNotOptimize(B.Image.constBits());
+    }
+    State.counters["events_per_step"] =
+        benchmark::Counter(double(AccessibleEventsSeen() - Before) / double(State.iterations()));
+}
+BENCHMARK(BM_NextDifference)
+    ->Args({1000000, 0})
+    ->Args({1000000, 1})
+    ->Unit(benchmark::kMicrosecond);
 
 // 1,000,000 rows added inside one bracket, with the one notification at its end.
 void BM_FillInOneBracket(benchmark::State &State)

@@ -37,6 +37,8 @@ TLxDiffEditorForm::TLxDiffEditorForm(QWidget *owner) : QDialog(owner)
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setAccessibleName("Current text");
+    Memo->setAccessibleDescription(Label1->text());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

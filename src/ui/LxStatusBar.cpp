@@ -1,5 +1,7 @@
 #include "LxStatusBar.h"
 
+#include "AccessiblePart.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,6 +26,7 @@ void TLxStatusBar::SetStatusText(const QString &text)
         return;
     fStatusText = text;
     update();
+    NotifyNameChanged(this, 3);
 }
 
 void TLxStatusBar::paintEvent(QPaintEvent *)

@@ -14,6 +14,7 @@
 #include "LxStatusBar.h"
 #include "LxToolIniFile.h"
 #include "PaintBox.h"
+#include "ShellAccessible.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -67,6 +68,7 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     BindCommands();
+    MakeShellAccessible(*this);
 
     // The clipboard is asked once here and then followed through its signal, so the
     // idle rules never wait on another program.

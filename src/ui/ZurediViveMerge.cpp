@@ -183,6 +183,7 @@ bool TLxZurediViveForm::SaveMerged()
         } while (!ConfirmSaveThroughLink(this, path));
     }
     SaveFileSafely(path, MergedFileBytes(MergedText(DiffControlMerge->Lines()), fMergeBreak));
+    DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
     return true;

@@ -9,6 +9,7 @@
 #include "LxCommon.h"
 #include "LxDialogs.h"
 #include "LxErrorDlg.h"
+#include "ShellAccessible.h"
 #include "TextReader.h"
 
 #include <QFileInfo>
@@ -33,6 +34,7 @@ QString TLxZurediViveForm::FileName(int Side) const
 void TLxZurediViveForm::SetFileName(int Side, const QString &Name)
 {
     SideCaption(Side)->SetCaption(QStringLiteral("  ") + Name);
+    NameSideForReaders(*SideCaption(Side), *SideView(Side), Side, Name);
 }
 
 void TLxZurediViveForm::ShowPlainLines(int Side)

@@ -6,6 +6,7 @@
 // HScroll, which decides the new position and writes it back into the bar.
 #include "DiffControl.h"
 
+#include "DiffControlAccessible.h"
 #include "LineChanges.h"
 
 #include <QFontMetrics>
@@ -68,6 +69,7 @@ TDiffControl::TDiffControl(QWidget *Parent) : QAbstractScrollArea(Parent)
     fLines.OnChange = [this] { LinesChanged(); };
     resize(90, 180);
     ApplyFont();
+    InstallDiffControlAccessibility();
 }
 
 TDiffControl::~TDiffControl()
@@ -159,6 +161,7 @@ void TDiffControl::SetTopVisibleLine(int TopLine)
     fVertDelta = std::clamp(TopLine, 0, MaxVertDelta());
     UpdateScrollbars();
     UpdateFocus(true);
+    ViewScrolled();
     // Fired even when clamping brought the value back: the followers clamp on their own.
     if (OnScroll)
         OnScroll(this);
@@ -221,6 +224,7 @@ void TDiffControl::LinesChanged()
     ClampFocusToRows();
     UpdateScrollbars();
     Repaint();
+    RowsReplaced();
 }
 
 // The bars never move the content by themselves.
@@ -254,6 +258,7 @@ void TDiffControl::MoveVert(int Old, int New)
         fVertDelta = New;
         verticalScrollBar()->setValue(fVertDelta >> fVertExponent);
         UpdateFocus(New > Old);
+        ViewScrolled();
         if (OnScroll)
             OnScroll(this);
         return;
@@ -435,6 +440,7 @@ void TDiffControl::focusInEvent(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     Repaint();
+    FocusGainedForReaders();
 }
 
 void TDiffControl::focusOutEvent(QFocusEvent *Event)

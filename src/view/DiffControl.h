@@ -55,6 +55,7 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnDblClick;    // left double click; followed by its OnMouseDown
     TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
+    TNotifyEvent OnCurrentRowMoved; // after CurrentRow moved, or its rows were replaced
 
     TDiffLines &Lines() { return fLines; }
     const TDiffLines &Lines() const { return fLines; }
@@ -97,6 +98,11 @@ public:
     void KillFocus();
     bool GotoNextDiff();
     bool GotoPrioDiff();
+    // The row a screen reader is on (DiffControlAccessible.cpp): while focus blocks are on,
+    // the first row of the focus block; otherwise the first row of the difference last
+    // reached by GotoNextDiff or GotoPrioDiff, or the top row once the view scrolled. -1
+    // without rows. Nothing on screen shows it.
+    int CurrentRow() const;
 
     // Client point to (column, row): Y a row index, X a character column.
     QPoint ClientPtToTextPoint(QPoint Pt) const;
@@ -152,6 +158,20 @@ private:
     // The first row of the next difference after Row's run, or Count when there is none.
     // Prerequisites: 0 <= Row < Count.
     int NextDifferenceRow(int Row) const;
+    // The first row of the difference before Row's run (an unchanged Row stands alone), or
+    // -1 when there is none. Prerequisites: 0 <= Row < Count.
+    int PriorDifferenceRow(int Row) const;
+    // Makes Row the focus block (when on) and the current row, and scrolls it into view
+    // with csDiffTopLines rows of context.
+    void ReachDifference(int Row);
+
+    // The current row and what screen readers are told of it (DiffControlAccessible.cpp).
+    void ViewScrolled();
+    void ReachOnScreen(bool Next);
+    void CurrentRowMoved();
+    void AnnounceCurrentRow(); // tells screen readers of CurrentRow, now
+    void RowsReplaced();
+    void FocusGainedForReaders();
 
     // Painting layers.
     struct TPaintContext;
@@ -179,6 +199,11 @@ private:
     QColor fColor;
     bool fCtl3D = true;
     int fWheelDelta = 0; // angleDelta gathered towards the next notch
+    int fReachedRow = -1;    // the difference navigation last reached; -1 once scrolled
+    int fAnnouncedRow = -1;  // the current row screen readers were last told of
+    bool fNavigating = false; // scrolling to a reached difference
+    bool fRowsResetPending = false;
+    bool fAnnouncePending = false;
     TLineChanges *fLineChanges = nullptr;
     int fLineChangesSide = 0;
 };
