@@ -12,20 +12,32 @@
 #include <QImage>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
 
 namespace {
 
 // 64 distinct texts of about 80 characters, shared by all rows (as rows share their
 // texts with the line lists they come from). Side 2's texts differ from side 1's in two
-// words.
+// words. Sides 3 and 4 are unrelated random letters as long as a marked line can be, the
+// dearest pairs to match.
 QStringList SourceTexts(int Rows, int Side = 1)
 {
     QStringList Distinct;
-    for (int I = 0; I < 64; ++I)
+    std::mt19937 Random{uint32_t(Side)};
+    for (int I = 0; I < 64; ++I) {
+        if (Side >= 3) {
+            QString Letters(TLineChanges::MaxLength, QLatin1Char(' '));
+            for (QChar &C : Letters)
+                C = QChar(u'a' + char16_t(Random() % 26));
+            Distinct.append(Letters);
+            continue;
+        }
         Distinct.append(QStringLiteral("%1: the quick brown %2 jumps over the lazy dog; "
                                        "pack my box with %3 dozen liquor jugs")
                             .arg(I, 4)
                             .arg(Side == 1 ? "fox" : "cat", Side == 1 ? "five" : "six"));
+    }
     QStringList Texts;
     Texts.reserve(Rows);
     for (int I = 0; I < Rows; ++I)
@@ -81,14 +93,15 @@ void BM_FullPaint(benchmark::State &State)
 BENCHMARK(BM_FullPaint)->Arg(100)->Arg(10000000)->Unit(benchmark::kMicrosecond);
 
 // Both sides of a text whose rows are all modified pairs, the changes within lines on.
+// Unrelated: every pair is two unrelated texts at the length bound.
 struct TBenchPair
 {
     TBenchView Side1, Side2;
     TLineChanges Changes;
 
-    explicit TBenchPair(int Rows)
-        : Side1(Rows, true, 1), Side2(Rows, true, 2), Changes(Side1.View.Lines(),
-                                                               Side2.View.Lines())
+    explicit TBenchPair(int Rows, bool Unrelated = false)
+        : Side1(Rows, true, Unrelated ? 3 : 1), Side2(Rows, true, Unrelated ? 4 : 2),
+          Changes(Side1.View.Lines(), Side2.View.Lines())
     {
         Side1.View.SetLineChanges(&Changes, 1);
         Side2.View.SetLineChanges(&Changes, 2);
@@ -126,6 +139,49 @@ BENCHMARK(BM_FullPaintWithinLines)
     ->Args({100, 1})
     ->Args({10000000, 1})
     ->Unit(benchmark::kMicrosecond);
+
+// Flatness in one figure: paints of a 100-row and a 10,000,000-row pair alternate, so that
+// a machine whose speed drifts (other work on it) slows both alike, and the ratio of their
+// times is read. Cold as above, outside the timing.
+void BM_WithinLinesLargeOverSmall(benchmark::State &State)
+{
+    TBenchPair Small(100), Large(10000000);
+    const bool Cold = State.range(0) != 0;
+    double SmallNs = 0, LargeNs = 0;
+    auto TimedPaint = [Cold](TBenchPair &B) {
+        if (Cold)
+            B.Changes.RowsChanged();
+        const auto Start = std::chrono::steady_clock::now();
+        B.Side1.Paint();
+        benchmark::DoNotOptimize(B.Side1.Image.constBits());
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - Start)
+            .count();
+    };
+    for (auto _ : State) {
+        SmallNs += TimedPaint(Small);
+        LargeNs += TimedPaint(Large);
+    }
+    const double Paints = double(State.iterations());
+    State.counters["small_us"] = SmallNs / Paints / 1000;
+    State.counters["large_us"] = LargeNs / Paints / 1000;
+    State.counters["large_over_small"] = LargeNs / SmallNs;
+}
+BENCHMARK(BM_WithinLinesLargeOverSmall)->ArgName("cold")->Arg(0)->Arg(1)->Unit(
+    benchmark::kMillisecond);
+
+// The dearest first paint the length bound allows: a screen of pairs of unrelated texts of
+// TLineChanges::MaxLength characters, all matched afresh.
+void BM_FullPaintWithinLinesUnrelated(benchmark::State &State)
+{
+    TBenchPair B(int(State.range(0)), true);
+    for (auto _ : State) {
+        B.Changes.RowsChanged();
+        B.Side1.Paint();
+        benchmark::DoNotOptimize(B.Side1.Image.constBits());
+    }
+    State.counters["pairs_matched"] = B.Changes.CachedPairs();
+}
+BENCHMARK(BM_FullPaintWithinLinesUnrelated)->Arg(100)->Unit(benchmark::kMillisecond);
 
 // Switches the layer on for one benchmark when its second argument is 1.
 struct TLayer

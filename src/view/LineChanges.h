@@ -47,9 +47,10 @@ class TLineChanges
 {
 public:
     // Longest text, in UTF-16 code units, whose pair is matched; longer pairs are drawn
-    // without marks. The exact match of two entirely different texts of N characters costs
-    // about 6 ns x N^2 here (5 ms at 1,000, 0.55 s at 10,000), and a screen holds some 40
-    // rows, so this keeps the first paint of the worst screen near a fifth of a second.
+    // without marks. The exact match of two unrelated texts grows with the square of their
+    // length (about 4 ms at 1,000 characters, 0.55 s at 10,000), and a screen holds some
+    // 40 rows, so this keeps the first paint of the worst screen near a tenth of a second
+    // (bench_view_paint).
     static constexpr int MaxLength = 1000;
 
     // Rows1, Rows2: the rows of side 1 and side 2; they must outlive this object.
