@@ -5,6 +5,7 @@
 // layer on (second argument 1), as under a screen reader.
 // Run with QT_QPA_PLATFORM=offscreen (the default set below).
 #include "BenchAccessible.h"
+#include "Diff.h"
 #include "DiffControl.h"
 #include "LineChanges.h"
 
@@ -182,6 +183,21 @@ void BM_FullPaintWithinLinesUnrelated(benchmark::State &State)
     State.counters["pairs_matched"] = B.Changes.CachedPairs();
 }
 BENCHMARK(BM_FullPaintWithinLinesUnrelated)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// One match of two unrelated texts of N random letters, at the length bound and at ten
+// times it: why longer rows are drawn unmarked.
+void BM_MatchUnrelatedPair(benchmark::State &State)
+{
+    std::mt19937 Random{14};
+    QString Texts[2];
+    for (QString &Text : Texts)
+        for (int I = 0; I < State.range(0); ++I)
+            Text.append(QChar(u'a' + char16_t(Random() % 26)));
+    TDiff Engine;
+    for (auto _ : State)
+        benchmark::DoNotOptimize(MatchWithinLine(Texts[0], Texts[1], false, false, Engine));
+}
+BENCHMARK(BM_MatchUnrelatedPair)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Switches the layer on for one benchmark when its second argument is 1.
 struct TLayer

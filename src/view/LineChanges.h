@@ -48,7 +48,8 @@ class TLineChanges
 public:
     // Longest text, in UTF-16 code units, whose pair is matched; longer pairs are drawn
     // without marks. The exact match of two unrelated texts grows with the square of their
-    // length (about 4 ms at 1,000 characters, 0.55 s at 10,000), and a screen holds some
+    // length (about 4 ms at 1,000 characters, a
+    // quarter of a second at 10,000), and a screen holds some
     // 40 rows, so this keeps the first paint of the worst screen near a tenth of a second
     // (bench_view_paint).
     static constexpr int MaxLength = 1000;
