@@ -166,6 +166,7 @@ void TLxZurediViveForm::DisplayDiffs()
 void TLxZurediViveForm::SetFilesCompared(bool Value)
 {
     FFilesCompared = Value;
+    fComparisonOutdated = false;
     if (Value) {
         SetScrollCoupling(true, false);
         pnlDisplay->show();
@@ -258,8 +259,23 @@ void TLxZurediViveForm::pbFileMouseDown(Qt::MouseButton Button, int Y)
     SyncScroll(DiffControl1);
 }
 
+bool TLxZurediViveForm::EnsureCurrentComparison()
+{
+    // A script is never laid over texts it was not computed for: the commands that would
+    // show or build on it compare again first, exactly as F9 does, and go on only when
+    // that comparison completed.
+    if (!fComparisonOutdated)
+        return FFilesCompared;
+    Actions->Execute(Actions->actCompare);
+    return FFilesCompared && !fComparisonOutdated;
+}
+
 void TLxZurediViveForm::GotoDiff(bool Next)
 {
+    // While merging, a new comparison would drop the merged text; the rows on screen still
+    // stand row for row for the merge, so navigation works on them as they are.
+    if (!IsMerging() && !EnsureCurrentComparison())
+        return;
     QWidget *active = ActiveControl();
     TDiffControl *view = DiffControl1;
     for (TDiffControl *candidate : {DiffControl1, DiffControl2, DiffControlMerge})

@@ -294,7 +294,12 @@ void TLxZurediViveForm::BindCommands()
             Actions->Execute(Actions->actCompare);
     });
     a.SetHandler(a.actShowDiffOnly, [this] {
-        if (FFilesCompared && !IsMerging())
+        if (!FFilesCompared || IsMerging())
+            return;
+        // A comparison run for changed texts lays its rows out in the new mode itself.
+        if (fComparisonOutdated)
+            EnsureCurrentComparison();
+        else
             DisplayDiffs();
     });
     a.SetHandler(a.actSplitHorizontally,

@@ -128,10 +128,14 @@ private:
     void ColorCommand(int Index);
     void actFontExecute();
     void GotoDiff(bool Next);
+    bool EnsureCurrentComparison();
     void PumpEvents();
     QWidget *ActiveControl() const;
 
     bool FFilesCompared = false;
+    // A paste changed a side's text while a comparison was shown: the script on screen
+    // describes the texts as they were.
+    bool fComparisonOutdated = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
     bool fComparing = false;
     bool fCloseRequested = false;

@@ -22,8 +22,8 @@ bool TLxZurediViveForm::IsMerging() const
 
 void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
 {
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
-        view->SetUseFocusRect(true);
+    if (!EnsureCurrentComparison())
+        return;
     TMergeMode mode = TMergeMode::FromFile1;
     if (Sender == Actions->actMergeFromFile2)
         mode = TMergeMode::FromFile2;
@@ -31,6 +31,8 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.size()
                                                                        : Lines1.size()));
 
@@ -80,9 +82,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
 {
     TDiffControl *source = DiffControl1->hasFocus() ? DiffControl1 : DiffControl2;
     const int start = source->FocusStart(), length = source->FocusLength();
-    // Rows of a side can be replaced by pasting during merge mode; only rows that exist in
-    // both lists are copied.
-    if (length <= 0 || start + length > DiffControlMerge->Lines().Count())
+    if (length <= 0)
         return;
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
 }

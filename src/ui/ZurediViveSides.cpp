@@ -101,6 +101,8 @@ void TLxZurediViveForm::PasteSide(int Side)
         return;
     SetTextStr(SideLines(Side), text);
     ShowPlainLines(Side);
+    if (FFilesCompared)
+        fComparisonOutdated = true;
 }
 
 void TLxZurediViveForm::UpdateHistoryMenu(int Side)
