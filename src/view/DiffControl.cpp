@@ -454,33 +454,47 @@ void TDiffControl::changeEvent(QEvent *Event)
 
 // --- Dropped files ----------------------------------------------------------------------
 
+// A drop only reads the file, so it is always taken as a copy, whatever the source
+// proposes: a source that honours a "move" would delete or relocate the user's file.
+// A source that offers no copy gets no drop.
+bool TDiffControl::WantsDrop(const QDropEvent *Event) const
+{
+    return OnDropFiles && (Event->possibleActions() & Qt::CopyAction) &&
+           !LocalFiles(Event->mimeData()).isEmpty();
+}
+
+static void AcceptAsCopy(QDropEvent *Event)
+{
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+}
+
 void TDiffControl::dragEnterEvent(QDragEnterEvent *Event)
 {
-    if (OnDropFiles && !LocalFiles(Event->mimeData()).isEmpty())
-        Event->acceptProposedAction();
+    if (WantsDrop(Event))
+        AcceptAsCopy(Event);
     else
         Event->ignore();
 }
 
 void TDiffControl::dragMoveEvent(QDragMoveEvent *Event)
 {
-    if (OnDropFiles && !LocalFiles(Event->mimeData()).isEmpty())
-        Event->acceptProposedAction();
+    if (WantsDrop(Event))
+        AcceptAsCopy(Event);
     else
         Event->ignore();
 }
 
 void TDiffControl::dropEvent(QDropEvent *Event)
 {
-    const QStringList Files = LocalFiles(Event->mimeData());
-    if (!OnDropFiles || Files.isEmpty()) {
+    if (!WantsDrop(Event)) {
         Event->ignore();
         return;
     }
     bool DropHandled = false;
-    OnDropFiles(this, Files, DropHandled);
+    OnDropFiles(this, LocalFiles(Event->mimeData()), DropHandled);
     if (DropHandled)
-        Event->acceptProposedAction();
+        AcceptAsCopy(Event);
     else
         Event->ignore();
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QPainter;
+class QDropEvent;
 
 // Rows of context kept above a difference that navigation scrolls to.
 constexpr int csDiffTopLines = 3;
@@ -136,6 +137,7 @@ private:
     int MaxVertDelta() const;
     int MaxHorzDelta() const;
     void Repaint();
+    bool WantsDrop(const QDropEvent *Event) const;
 
     // Focus block internals.
     void UpdateFocus(bool FromTop);
