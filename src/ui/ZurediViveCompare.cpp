@@ -181,6 +181,7 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
     pnlDisplay->hide();
     pnlMerge->hide();
     Panel1->handle(1)->hide(); // Splitter2
+    SyncHorzExtent();
 }
 
 void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)
@@ -213,6 +214,20 @@ void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
     }
     SetScrollCoupling(true, merging);
     pbPos->repaint();
+}
+
+void TLxZurediViveForm::SyncHorzExtent()
+{
+    // The views that scroll together share one horizontal range, wide enough for the
+    // widest row of any of them, so that a follower never clamps the leader's offset.
+    // Views are created one after the other; the first ones report before the last exists.
+    if (!DiffControl1 || !DiffControl2 || !DiffControlMerge)
+        return;
+    int extent = std::max(DiffControl1->NeededExtent(), DiffControl2->NeededExtent());
+    if (IsMerging())
+        extent = std::max(extent, DiffControlMerge->NeededExtent());
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetSharedExtent(extent);
 }
 
 void TLxZurediViveForm::UpdateFileBmp()

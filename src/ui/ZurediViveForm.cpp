@@ -182,6 +182,7 @@ void TLxZurediViveForm::CreateViews()
         view->OnMouseDown = [this](TDiffControl *s, Qt::MouseButton b, Qt::KeyboardModifiers,
                                    int x, int y) { DiffCtrlMouseDown(s, b, x, y); };
         view->OnDblClick = [this](TDiffControl *s) { DiffCtrlDblClick(s); };
+        view->OnExtentChange = [this](TDiffControl *) { SyncHorzExtent(); };
         return view;
     };
     DiffControl1 = makeView(pnlLeft, "DiffControl1");

@@ -53,6 +53,7 @@ public:
     void DisplayDiffs();
     void SetFilesCompared(bool Value);
     void SyncScroll(TDiffControl *Sender);
+    void SyncHorzExtent();
     void UpdateFileBmp();
     void actMergeFromExecute(QAction *Sender);
     void actMergeFocusedTextExecute();
@@ -83,7 +84,7 @@ public:
     QSplitter *Splitter1;
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
-    TDiffControl *DiffControl1, *DiffControl2, *DiffControlMerge;
+    TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     QStringList Lines1, Lines2;
     QStringList History1, History2;
     QString InitialDir1, InitialDir2; // the open dialogs' start folders

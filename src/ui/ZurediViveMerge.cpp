@@ -43,6 +43,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     const int mergeHeight = horizontal ? h / 3 : h / 2;
     pnlMerge->show();
     Panel1->handle(1)->show(); // Splitter2
+    SyncHorzExtent();
     const int total = Panel1->height() - Panel1->handleWidth();
     Panel1->setSizes({std::max(0, total - mergeHeight), mergeHeight});
     if (horizontal)

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QUrl>
 
 TEST_F(WindowTest, CompareLaysOutBothSidesAndCounts)
@@ -204,6 +205,37 @@ TEST_F(WindowTest, ScrollingStaysInStepAndClamps)
     View(1)->SetHorzScroll(25);
     View(1)->SetTopVisibleLine(0);
     EXPECT_EQ(View(2)->HorzScroll(), 25);
+}
+
+TEST_F(WindowTest, BothViewsScrollToTheEndOfTheWidestRowOfEitherSide)
+{
+    const QString longRow = QString(3000, 'x') + "end";
+    Paste(1, "short\nsame");
+    Paste(2, longRow + "\nsame");
+    ASSERT_TRUE(Run(A().actCompare));
+    // Side 1 has no long row, yet it leads both views to the end of side 2's row.
+    EXPECT_EQ(View(1)->HorzExtent(), View(2)->HorzExtent());
+    // Dragged to the far end until the range stops growing: the side that paints the long
+    // row finds its characters wider than the average and widens both ranges.
+    QScrollBar *bar = View(1)->horizontalScrollBar();
+    for (int before = -1, drags = 0; bar->maximum() != before && drags < 5; ++drags) {
+        before = bar->maximum();
+        View(1)->HScroll(TDiffControl::sbThumbPosition, bar->maximum());
+        for (int side : {1, 2})
+            View(side)->viewport()->grab();
+    }
+    EXPECT_GT(View(1)->HorzScroll() + View(1)->viewport()->width(),
+              int(longRow.size()) * View(1)->AveCharWidth());
+    EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
+    const QPoint end(View(2)->viewport()->width() - View(2)->AveCharWidth(), 4);
+    EXPECT_EQ(View(2)->ClientPtToTextPoint(end).x(), longRow.size());
+
+    // A new comparison of short texts takes the range and the offset back.
+    Paste(2, "short\nother");
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(View(1)->HorzExtent(), 256 * View(1)->AveCharWidth());
+    EXPECT_LT(View(1)->HorzScroll(), View(1)->HorzExtent());
+    EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
 }
 
 TEST_F(WindowTest, StripClickAndMarker)
