@@ -88,7 +88,7 @@ public:
     QStringList Lines1, Lines2;
     QStringList History1, History2;
     QString InitialDir1, InitialDir2; // the open dialogs' start folders
-    int SelectedFilter = 0;           // the open dialogs share their filter entry
+    int SelectedFilter = 0;           // filter entry last chosen in side 1's open dialog
     QString SaveFileName;             // proposed again at the next save
     QImage FileBmp;
     std::unique_ptr<TDiff> Diff;

@@ -70,10 +70,14 @@ void TLxZurediViveForm::OpenSide(int Side)
     const QString current = FileName(Side);
     if (!current.isEmpty())
         initialDir = InitialDirFor(current);
+    // Side 2's dialog opens on the entry last chosen in side 1's, which alone is kept.
+    int filter = SelectedFilter;
     const QString path =
-        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter);
+        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter, filter);
     if (path.isEmpty())
         return;
+    if (Side == 1)
+        SelectedFilter = filter;
     SetFileName(Side, path);
     AddToHistory(Side == 1 ? History1 : History2, path);
     DoOpenFile(Side);

@@ -148,6 +148,34 @@ TEST_F(WindowTest, HistoryKeepsEightAndIgnoresCase)
     EXPECT_EQ(form->pmHistory2->actions()[0]->text(), "&Open File...");
 }
 
+TEST_F(WindowTest, SideTwosOpenDialogStartsOnTheFilterChosenInSideOnes)
+{
+    const QString a = WriteFile("a.cpp", "a\n"), b = WriteFile("b.cpp", "b\n");
+    dialogs.filterAnswers.push_back(2); // "C++(...)" chosen in side 1's dialog
+    Open(1, a);
+    dialogs.filterAnswers.push_back(8); // side 2's own choice is not kept
+    Open(2, b);
+    Open(2, b);
+    dialogs.openAnswers.push_back(QString()); // side 1: a choice cancelled is not kept
+    dialogs.filterAnswers.push_back(5);
+    Run(A().actOpen1);
+    dialogs.filterAnswers.clear();
+    Open(2, b);
+    QList<int> openedOn;
+    for (const auto &ask : dialogs.openAsks)
+        openedOn << ask.selectedFilter;
+    EXPECT_EQ(openedOn, (QList<int>{0, 2, 2, 2, 2}));
+
+    // The entries are the captions as written, each followed by the patterns Qt matches.
+    QStringList captions;
+    for (const QString &entry : dialogs.openAsks[0].filter.split(";;"))
+        captions << entry.left(entry.lastIndexOf('(')).trimmed();
+    EXPECT_EQ(captions, (QStringList{"Any File(*.*)", "Pascal(*.pas;*.dpr;*.dfm;*.xfm)",
+                                     "C++(*.c;*.cpp;*.h;*.hpp)", "c#(*.cs)", "Python(*.py)",
+                                     "HTML(*.html;*.htm)", "CSS(*.css)", "JavaScript(*.js)",
+                                     "Text(*.txt)"}));
+}
+
 TEST_F(WindowTest, DropTakesTheFirstWholePathOnly)
 {
     // A path longer than 260 characters is taken whole.
