@@ -122,6 +122,9 @@ void TLxZurediViveForm::actCompareExecute()
     bool completed = false;
     {
         TComparisonRun run(fComparing, Actions->actCancel);
+        // The engine pumps the event loop without it ever becoming idle: the tool bar and
+        // the menus must show what may run now, before the first pump.
+        ActionListUpdate();
         fLastPump = NowMs();
         completed = Diff->Execute(arr1.get(), arr2.get(), int(Lines1.size()), int(Lines2.size()));
         if (completed && !fCloseRequested) {

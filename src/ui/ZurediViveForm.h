@@ -105,6 +105,9 @@ public:
 
     static const QString FileFilter;
 
+    // The window has no menu of its own for hiding the tool bar: nothing would bring it back.
+    QMenu *createPopupMenu() override { return nullptr; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

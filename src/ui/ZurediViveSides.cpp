@@ -126,8 +126,9 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
         add(SLxZurediViveUpdateFile, 2);
     menu->addSeparator()->setData(-1);
     menu->addSeparator()->setData(-1);
+    // A path is shown as it is: an '&' in it is no accelerator mark.
     for (int i = 0; i < history.size(); ++i)
-        add(history[i], 200 + i);
+        add(QString(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
 }
 
 void TLxZurediViveForm::OnHistoryClick(int Side, int Number)
