@@ -193,22 +193,27 @@ TRowLayout TDiffControl::RowLayout(const QString &Text) const
                      });
 }
 
-qint64 TDiffControl::TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const
+// Lays Layout's text out as one line without wrapping, as rows are drawn. The line is
+// invalid when the text cannot be laid out.
+static QTextLine LayOutAsOneRun(QTextLayout &Layout)
 {
-    QTextLayout Layout(Start == 0 && Length == Text.size() ? Text : Text.mid(Start, Length),
-                       font());
     QTextOption Option;
     Option.setWrapMode(QTextOption::NoWrap);
     Layout.setTextOption(Option);
     Layout.beginLayout();
     QTextLine Line = Layout.createLine();
-    if (!Line.isValid()) {
-        Layout.endLayout();
-        return 0;
-    }
-    Line.setNumColumns(int(Length));
+    if (Line.isValid())
+        Line.setNumColumns(int(Layout.text().size()));
     Layout.endLayout();
-    return qRound64(Line.naturalTextWidth());
+    return Line;
+}
+
+qint64 TDiffControl::TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const
+{
+    QTextLayout Layout(Start == 0 && Length == Text.size() ? Text : Text.mid(Start, Length),
+                       font());
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    return Line.isValid() ? qRound64(Line.naturalTextWidth()) : 0;
 }
 
 bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const
@@ -216,17 +221,9 @@ bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets
     const int Length = int(Text.size());
     Offsets.assign(size_t(Length) + 1, 0);
     QTextLayout Layout(Text, font());
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Layout.setTextOption(Option);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    if (!Line.isValid()) {
-        Layout.endLayout();
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    if (!Line.isValid())
         return false;
-    }
-    Line.setNumColumns(Length);
-    Layout.endLayout();
     for (int I = 0; I < Length; ++I)
         Offsets[size_t(I)] = qRound(Line.cursorToX(I));
     Offsets[size_t(Length)] = qRound(Line.naturalTextWidth());

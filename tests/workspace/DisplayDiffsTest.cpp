@@ -25,16 +25,21 @@ std::vector<TRow> Rows(const TDiffLines &lines)
     return rows;
 }
 
-void Layout(const QStringList &a, const QStringList &b, bool onlyDiff, TDiffLines &left,
-            TDiffLines &right, bool ignoreCase = false)
+void Compare(TDiff &diff, const QStringList &a, const QStringList &b, bool ignoreCase = false)
 {
     std::vector<uint32_t> f1, f2;
     for (const QString &s : a)
         f1.push_back(HashLine(s, ignoreCase, false));
     for (const QString &s : b)
         f2.push_back(HashLine(s, ignoreCase, false));
-    TDiff diff;
     ASSERT_TRUE(diff.Execute(f1.data(), f2.data(), int(f1.size()), int(f2.size())));
+}
+
+void Layout(const QStringList &a, const QStringList &b, bool onlyDiff, TDiffLines &left,
+            TDiffLines &right, bool ignoreCase = false)
+{
+    TDiff diff;
+    Compare(diff, a, b, ignoreCase);
     DisplayDiffs(diff, a, b, onlyDiff, left, right);
 }
 
@@ -83,13 +88,8 @@ TEST(DisplayDiffs, RefusesAScriptOfOtherTexts)
 {
     // The script of a b c against a x c d, laid over texts it was not computed for.
     const QStringList a{"a", "b", "c"}, b{"a", "x", "c", "d"};
-    std::vector<uint32_t> f1, f2;
-    for (const QString &s : a)
-        f1.push_back(HashLine(s, false, false));
-    for (const QString &s : b)
-        f2.push_back(HashLine(s, false, false));
     TDiff diff;
-    ASSERT_TRUE(diff.Execute(f1.data(), f2.data(), int(f1.size()), int(f2.size())));
+    Compare(diff, a, b);
 
     QStringList twenty;
     for (int i = 1; i <= 20; ++i)
