@@ -114,8 +114,9 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
                            Text.mid(L.SegmentStart, L.SegmentLength));
             P.setClipping(false);
             if (RowEnds) {
-                const qint64 RowEnd = L.PrefixWidth < 0 ? TextWidth(Text, 0, Text.size())
-                                                        : EstimatedRowEnd(L, Text.size(), fAveCharWidth);
+                const qint64 RowEnd = L.PrefixWidth < 0
+                                          ? TextWidth(Text, 0, Text.size())
+                                          : EstimatedRowEnd(L, Text.size(), fAveCharWidth);
                 *RowEnds = std::max(*RowEnds, RowEnd);
             }
         }

@@ -157,7 +157,8 @@ TEST(QtDialogs, OpenDialogShowsCaptionsKeepsTheEntryAndLeavesTheConfigFolderAlon
     }
     EXPECT_EQ(selected, 1);
     // The toolkit's own dialog state is no second settings file beside the program's.
-    EXPECT_TRUE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
-        << QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(", ").toStdString();
+    const QStringList written =
+        QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }

@@ -313,7 +313,8 @@ TEST_F(MergeTest, CombineTextOpensReadyToTypeAtTheSizeOfItsBlock)
             EXPECT_LE(d.Label1->mapTo(&d, QPoint(d.Label1->width(), 0)).x(), d.width());
         });
         ASSERT_TRUE(Run(A().actEditFocusedText));
-        EXPECT_EQ(shown.height(), EditorClientHeight(rows, View(3)->LineHeight(), View(3)->height()));
+        EXPECT_EQ(shown.height(),
+                  EditorClientHeight(rows, View(3)->LineHeight(), View(3)->height()));
         if (rows == 1) {
             EXPECT_EQ(shown.width(), form->width() - 20);
         }
