@@ -17,32 +17,40 @@
 #include <QSplitter>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Restores the cursor and the abort command however the run ends.
+// Restores the cursor and the abort command however the run ends. The engine pumps the
+// event loop without it ever becoming idle, so the enabling rules run as the run starts,
+// before the first pump, and again as it ends, so that the tool bar and the menus show
+// at once what may run.
 class TComparisonRun
 {
 public:
-    TComparisonRun(bool &comparing, QAction *cancel) : fComparing(comparing), fCancel(cancel)
+    TComparisonRun(bool &comparing, QAction *cancel, std::function<void()> rules)
+        : fComparing(comparing), fCancel(cancel), fRules(std::move(rules))
     {
         fComparing = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         fCancel->setEnabled(true);
+        fRules();
     }
     ~TComparisonRun()
     {
         fComparing = false;
         QApplication::restoreOverrideCursor();
         fCancel->setEnabled(false);
+        fRules();
     }
 
 private:
     bool &fComparing;
     QAction *fCancel;
+    std::function<void()> fRules;
 };
 
 // From this many lines on (both sides together) the second halves of both lists are
@@ -121,10 +129,7 @@ void TLxZurediViveForm::actCompareExecute()
     Fingerprints(Lines1, Lines2, ignoreCase, ignoreBlanks, arr1, arr2);
     bool completed = false;
     {
-        TComparisonRun run(fComparing, Actions->actCancel);
-        // The engine pumps the event loop without it ever becoming idle: the tool bar and
-        // the menus must show what may run now, before the first pump.
-        ActionListUpdate();
+        TComparisonRun run(fComparing, Actions->actCancel, [this] { ActionListUpdate(); });
         fLastPump = NowMs();
         completed = Diff->Execute(arr1.get(), arr2.get(), int(Lines1.size()), int(Lines2.size()));
         if (completed && !fCloseRequested) {

@@ -36,6 +36,11 @@ TEST_F(WindowTest, TheToolBarRefusesWhatCannotRunFromTheStartOfAComparison)
     ASSERT_TRUE(Run(A().actCompare));
     EXPECT_GE(pumps, 1);
     EXPECT_TRUE(form->FilesCompared());
+    // As it ends, what it refused is offered again, before any idle moment.
+    for (QAction *action : {A().actCompare, A().actFont, A().actClose, A().actPaste2})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    EXPECT_FALSE(A().actCancel->isEnabled());
+    EXPECT_TRUE(form->tbMerge->isEnabled());
 }
 
 TEST_F(WindowTest, ANoticeTooLongForTheStatusBarIsCutInTheMiddleAndShownWhole)
