@@ -231,6 +231,8 @@ TEST_F(MergeTest, CombineTextOpensReadyToTypeAtTheSizeOfItsBlock)
     for (int rows : {1, 2}) {
         SCOPED_TRACE(rows);
         form->resize(rows == 1 ? 752 : 420, form->height());
+        // The edit of the first round is thrown away by the second comparison.
+        dialogs.saveQuestionAnswers = {ILxDialogs::SaveAnswer::Discard};
         Compare("a\nb\nc\nd", rows == 1 ? "a\nB\nc\nd" : "a\nB\nC\nd");
         Merge(A().actMergeFromFile1);
         Press(3, 1);
