@@ -288,6 +288,26 @@ BENCHMARK(BM_NextDifference)
     ->Args({1000000, 1})
     ->Unit(benchmark::kMicrosecond);
 
+// A screen of rows of 200,000 characters each, scrolled to the given column: only what
+// shows is laid out, so the cost must not grow with the column.
+void BM_FullPaintLongRows(benchmark::State &State)
+{
+    TBenchView B(0);
+    const QString Row = SourceTexts(1).first().repeated(200000 / 80);
+    {
+        TDiffLinesUpdate Bracket(B.View.Lines());
+        for (int I = 0; I < 40; ++I)
+            B.View.Lines().AddLineInfo(Row, quint32(I + 1), quint32(I % 4));
+    }
+    B.View.SetHorzScroll(int(State.range(0)) * B.View.AveCharWidth());
+    for (auto _ : State) {
+        B.Paint();
+        benchmark::DoNotOptimize(B.Image.constBits());
+    }
+    State.counters["offset_px"] = B.View.HorzScroll();
+}
+BENCHMARK(BM_FullPaintLongRows)->Arg(0)->Arg(100000)->Arg(199000)->Unit(benchmark::kMicrosecond);
+
 // 1,000,000 rows added inside one bracket, with the one notification at its end.
 void BM_FillInOneBracket(benchmark::State &State)
 {

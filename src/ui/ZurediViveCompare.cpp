@@ -18,32 +18,40 @@
 #include <QSplitter>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Restores the cursor and the abort command however the run ends.
+// Restores the cursor and the abort command however the run ends. The engine pumps the
+// event loop without it ever becoming idle, so the enabling rules run as the run starts,
+// before the first pump, and again as it ends, so that the tool bar and the menus show
+// at once what may run.
 class TComparisonRun
 {
 public:
-    TComparisonRun(bool &comparing, QAction *cancel) : fComparing(comparing), fCancel(cancel)
+    TComparisonRun(bool &comparing, QAction *cancel, std::function<void()> rules)
+        : fComparing(comparing), fCancel(cancel), fRules(std::move(rules))
     {
         fComparing = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         fCancel->setEnabled(true);
+        fRules();
     }
     ~TComparisonRun()
     {
         fComparing = false;
         QApplication::restoreOverrideCursor();
         fCancel->setEnabled(false);
+        fRules();
     }
 
 private:
     bool &fComparing;
     QAction *fCancel;
+    std::function<void()> fRules;
 };
 
 // From this many lines on (both sides together) the second halves of both lists are
@@ -122,7 +130,7 @@ void TLxZurediViveForm::actCompareExecute()
     Fingerprints(Lines1, Lines2, ignoreCase, ignoreBlanks, arr1, arr2);
     bool completed = false;
     {
-        TComparisonRun run(fComparing, Actions->actCancel);
+        TComparisonRun run(fComparing, Actions->actCancel, [this] { ActionListUpdate(); });
         fLastPump = NowMs();
         completed = Diff->Execute(arr1.get(), arr2.get(), int(Lines1.size()), int(Lines2.size()));
         if (completed && !fCloseRequested) {
@@ -182,6 +190,7 @@ void TLxZurediViveForm::DisplayDiffs()
 void TLxZurediViveForm::SetFilesCompared(bool Value)
 {
     FFilesCompared = Value;
+    fComparisonOutdated = false;
     if (Value) {
         SetScrollCoupling(true, false);
         pnlDisplay->show();
@@ -197,6 +206,7 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
     pnlDisplay->hide();
     pnlMerge->hide();
     Panel1->handle(1)->hide(); // Splitter2
+    SyncHorzExtent();
 }
 
 void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)
@@ -229,6 +239,20 @@ void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
     }
     SetScrollCoupling(true, merging);
     pbPos->repaint();
+}
+
+void TLxZurediViveForm::SyncHorzExtent()
+{
+    // The views that scroll together share one horizontal range, wide enough for the
+    // widest row of any of them, so that a follower never clamps the leader's offset.
+    // Views are created one after the other; the first ones report before the last exists.
+    if (!DiffControl1 || !DiffControl2 || !DiffControlMerge)
+        return;
+    int extent = std::max(DiffControl1->NeededExtent(), DiffControl2->NeededExtent());
+    if (IsMerging())
+        extent = std::max(extent, DiffControlMerge->NeededExtent());
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetSharedExtent(extent);
 }
 
 void TLxZurediViveForm::UpdateFileBmp()
@@ -275,8 +299,23 @@ void TLxZurediViveForm::pbFileMouseDown(Qt::MouseButton Button, int Y)
     SyncScroll(DiffControl1);
 }
 
+bool TLxZurediViveForm::EnsureCurrentComparison()
+{
+    // A script is never laid over texts it was not computed for: the commands that would
+    // show or build on it compare again first, exactly as F9 does, and go on only when
+    // that comparison completed.
+    if (!fComparisonOutdated)
+        return FFilesCompared;
+    Actions->Execute(Actions->actCompare);
+    return FFilesCompared && !fComparisonOutdated;
+}
+
 void TLxZurediViveForm::GotoDiff(bool Next)
 {
+    // While merging, a new comparison would drop the merged text; the rows on screen still
+    // stand row for row for the merge, so navigation works on them as they are.
+    if (!IsMerging() && !EnsureCurrentComparison())
+        return;
     QWidget *active = ActiveControl();
     TDiffControl *view = DiffControl1;
     for (TDiffControl *candidate : {DiffControl1, DiffControl2, DiffControlMerge})

@@ -187,6 +187,7 @@ void TLxZurediViveForm::CreateViews()
         view->OnMouseDown = [this](TDiffControl *s, Qt::MouseButton b, Qt::KeyboardModifiers,
                                    int x, int y) { DiffCtrlMouseDown(s, b, x, y); };
         view->OnDblClick = [this](TDiffControl *s) { DiffCtrlDblClick(s); };
+        view->OnExtentChange = [this](TDiffControl *) { SyncHorzExtent(); };
         return view;
     };
     DiffControl1 = makeView(pnlLeft, "DiffControl1");
@@ -299,7 +300,12 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actIgnoreBlanks, [this] { RecompareForOption(Actions->actIgnoreBlanks); });
     a.SetHandler(a.actIgnoreCase, [this] { RecompareForOption(Actions->actIgnoreCase); });
     a.SetHandler(a.actShowDiffOnly, [this] {
-        if (FFilesCompared && !IsMerging())
+        if (!FFilesCompared || IsMerging())
+            return;
+        // A comparison run for changed texts lays its rows out in the new mode itself.
+        if (fComparisonOutdated)
+            EnsureCurrentComparison();
+        else
             DisplayDiffs();
     });
     a.SetHandler(a.actWithinLines, [this] { actWithinLinesExecute(); });

@@ -73,6 +73,7 @@ public:
     void DisplayDiffs();
     void SetFilesCompared(bool Value);
     void SyncScroll(TDiffControl *Sender);
+    void SyncHorzExtent();
     void UpdateFileBmp();
     void actMergeFromExecute(QAction *Sender);
     void actMergeFocusedTextExecute();
@@ -111,11 +112,11 @@ public:
     QSplitter *Splitter1;
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
-    TDiffControl *DiffControl1, *DiffControl2, *DiffControlMerge;
+    TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     QStringList Lines1, Lines2;
     QStringList History1, History2;
     QString InitialDir1, InitialDir2; // the open dialogs' start folders
-    int SelectedFilter = 0;           // the open dialogs share their filter entry
+    int SelectedFilter = 0;           // filter entry last chosen in side 1's open dialog
     QString SaveFileName;             // proposed again at the next save
     QString OutputFileName;           // named by the caller: saved to without a dialog
     QImage FileBmp;
@@ -132,6 +133,9 @@ public:
     bool ClipboardHasText = false;
 
     static const QString FileFilter;
+
+    // The window has no menu of its own for hiding the tool bar: nothing would bring it back.
+    QMenu *createPopupMenu() override { return nullptr; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -165,10 +169,14 @@ private:
     void ColorCommand(int Index);
     void actFontExecute();
     void GotoDiff(bool Next);
+    bool EnsureCurrentComparison();
     void PumpEvents();
     QWidget *ActiveControl() const;
 
     bool FFilesCompared = false;
+    // A paste changed a side's text while a comparison was shown: the script on screen
+    // describes the texts as they were.
+    bool fComparisonOutdated = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     TMergeSaveState fMergeSaveState;

@@ -70,8 +70,8 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
 {
     if (!MayDiscardMerge())
         return;
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
-        view->SetUseFocusRect(true);
+    if (!EnsureCurrentComparison())
+        return;
     TMergeMode mode = TMergeMode::FromFile1;
     if (Sender == Actions->actMergeFromFile2)
         mode = TMergeMode::FromFile2;
@@ -79,6 +79,8 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.size()
                                                                        : Lines1.size()));
     const std::optional<TTextFormat> &primary = TextFormat(mode == TMergeMode::FromFile2 ? 2 : 1);
@@ -93,6 +95,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     const int mergeHeight = horizontal ? h / 3 : h / 2;
     pnlMerge->show();
     Panel1->handle(1)->show(); // Splitter2
+    SyncHorzExtent();
     const int total = Panel1->height() - Panel1->handleWidth();
     Panel1->setSizes({std::max(0, total - mergeHeight), mergeHeight});
     if (horizontal)
@@ -132,9 +135,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
 {
     TDiffControl *source = DiffControl1->hasFocus() ? DiffControl1 : DiffControl2;
     const int start = source->FocusStart(), length = source->FocusLength();
-    // Rows of a side can be replaced by pasting during merge mode; only rows that exist in
-    // both lists are copied.
-    if (length <= 0 || start + length > DiffControlMerge->Lines().Count())
+    if (length <= 0)
         return;
     fMergeHistory.Begin(DiffControlMerge->Lines(), start, length, MergeFocus());
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());

@@ -88,10 +88,15 @@ void TLxZurediViveForm::OpenSide(int Side)
     const QString current = FileName(Side);
     if (!current.isEmpty())
         initialDir = InitialDirFor(current);
+    // Side 2's dialog opens on the entry last chosen in side 1's, which alone is kept.
+    int filter = SelectedFilter;
     const QString path =
-        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter);
-    if (!path.isEmpty())
-        LoadChosenFile(Side, path);
+        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter, filter);
+    if (path.isEmpty())
+        return;
+    if (Side == 1)
+        SelectedFilter = filter;
+    LoadChosenFile(Side, path);
 }
 
 bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path)
@@ -149,6 +154,8 @@ void TLxZurediViveForm::PasteSide(int Side)
     SetTextStr(SideLines(Side), text);
     SetTextFormat(Side, std::nullopt);
     ShowPlainLines(Side);
+    if (FFilesCompared)
+        fComparisonOutdated = true;
 }
 
 void TLxZurediViveForm::UpdateHistoryMenu(int Side)
@@ -168,8 +175,9 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
         add(SLxZurediViveUpdateFile, 2);
     menu->addSeparator()->setData(-1);
     menu->addSeparator()->setData(-1);
+    // A path is shown as it is: an '&' in it is no accelerator mark.
     for (int i = 0; i < history.size(); ++i)
-        add(history[i], 200 + i);
+        add(QString(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
 }
 
 void TLxZurediViveForm::OnHistoryClick(int Side, int Number)

@@ -5,13 +5,19 @@
 
 #include "DiffGeometry.h"
 #include "DiffLines.h"
+#include "DiffRowLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
+#include <QPair>
 #include <array>
 #include <functional>
 
 class QPainter;
+class QDropEvent;
+class QTextLayout;
+class QTextLine;
 class TLineChanges;
 
 // Rows of context kept above a difference that navigation scrolls to.
@@ -56,6 +62,7 @@ public:
     TNotifyEvent OnDblClick;    // left double click; followed by its OnMouseDown
     TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
     TNotifyEvent OnCurrentRowMoved; // after CurrentRow moved, or its rows were replaced
+    TNotifyEvent OnExtentChange; // NeededExtent changed
 
     TDiffLines &Lines() { return fLines; }
     const TDiffLines &Lines() const { return fLines; }
@@ -88,6 +95,14 @@ public:
     void SetTopVisibleLine(int TopLine);
     int HorzScroll() const { return fHorzDelta; }
     void SetHorzScroll(int Value);
+    // Horizontal extent in pixels: the horizontal range plus the client width. It covers
+    // the larger of the extent this view needs, the shared one and 256 average characters.
+    int HorzExtent() const;
+    // What this view needs to bring the end of its widest row into view: gutter, margin
+    // and the row, as wide as its characters at the average width or as painting found it.
+    int NeededExtent() const;
+    // The extent of the views that scroll together, so that they stay in step.
+    void SetSharedExtent(int Extent);
     int VisibleLines() const;
     int VertExponent() const { return fVertExponent; }
 
@@ -117,8 +132,9 @@ public:
     // 0..length-1 for each character, entry length the whole width. False when the width
     // is 0.
     bool GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const;
-    // How much of a row's text is laid out for painting and hit-testing.
-    qsizetype DrawnLength(const QString &Text) const;
+    // The part of a row's text that is laid out for painting and hit-testing at the
+    // current offset.
+    TRowLayout RowLayout(const QString &Text) const;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -147,7 +163,9 @@ private:
     void WheelNotch(bool Up, bool Ctrl);
     int MaxVertDelta() const;
     int MaxHorzDelta() const;
+    void ExtentMayHaveChanged();
     void Repaint();
+    bool WantsDrop(const QDropEvent *Event) const;
 
     // Focus block internals.
     void UpdateFocus(bool FromTop);
@@ -176,12 +194,19 @@ private:
     // Painting layers.
     struct TPaintContext;
     void PaintFrame(QPainter &P, const TPaintContext &C) const;
-    void PaintRows(QPainter &P, const TPaintContext &C, int First, int End) const;
+    // RowEnds: when set, gets the furthest end of the painted rows, as far as measured.
+    void PaintRows(QPainter &P, const TPaintContext &C, int First, int End,
+                   qint64 *RowEnds = nullptr) const;
+    qint64 TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const;
+    // Lays Layout's text out as one line without wrapping, as rows are drawn. The line is
+    // invalid when the text cannot be laid out.
+    static QTextLine LayOutAsOneRun(QTextLayout &Layout);
+    int ColumnAt(const QString &Text, int X) const;
     void PaintFocusRect(QPainter &P, const TPaintContext &C) const;
     // Under the text of a modified row: its changed characters on a darker band. Text is
-    // the row's text, of which the first Shown units are drawn from x = Left.
-    void PaintChangedChars(QPainter &P, int Row, const QString &Text, qsizetype Shown,
-                           int Left, int Top) const;
+    // the row's text, drawn whole from x = Left.
+    void PaintChangedChars(QPainter &P, int Row, const QString &Text, int Left,
+                           int Top) const;
 
     TDiffLines fLines;
     int fAveCharWidth = 0;
@@ -204,6 +229,12 @@ private:
     bool fNavigating = false; // scrolling to a reached difference
     bool fRowsResetPending = false;
     bool fAnnouncePending = false;
+    int fSharedExtent = 0;
+    int fNeededExtent = 0;    // last value reported through OnExtentChange
+    qint64 fMeasuredEnd = 0;  // furthest row end painting found, text pixels
+    // Widths of long rows' exact prefixes, which do not change with the offset: (text
+    // storage, length) -> pixels. Emptied whenever the rows or the font change.
+    mutable QHash<QPair<const void *, qsizetype>, qint64> fPrefixWidths;
     TLineChanges *fLineChanges = nullptr;
     int fLineChangesSide = 0;
 };

@@ -8,6 +8,11 @@
 #include <QPainter>
 #include <QTextLayout>
 
+// Painting lays out up to this many characters of a row exactly, from the text origin, and
+// draws them (or as many as reach past the right edge). So a marked row, laid out whole
+// here, has every character that shows where its mark is.
+static_assert(TLineChanges::MaxLength <= csExactChars);
+
 void TDiffControl::SetLineChanges(TLineChanges *Changes, int Side)
 {
     fLineChanges = Changes;
@@ -15,31 +20,21 @@ void TDiffControl::SetLineChanges(TLineChanges *Changes, int Side)
     Repaint();
 }
 
-void TDiffControl::PaintChangedChars(QPainter &P, int Row, const QString &Text, qsizetype Shown,
-                                     int Left, int Top) const
+void TDiffControl::PaintChangedChars(QPainter &P, int Row, const QString &Text, int Left,
+                                     int Top) const
 {
     const TCharRanges *Ranges = fLineChanges->Changed(fLineChangesSide, Row);
     if (!Ranges || Ranges->empty())
         return;
-    // Laid out as GetCharOffsets lays a row out, asking only for the ends of the ranges.
-    QTextLayout Layout(Shown == Text.size() ? Text : Text.left(Shown), font());
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Layout.setTextOption(Option);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    if (!Line.isValid()) {
-        Layout.endLayout();
+    // Only the ends of the ranges are asked of the layout.
+    QTextLayout Layout(Text, font());
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    if (!Line.isValid())
         return;
-    }
-    Line.setNumColumns(int(Shown));
-    Layout.endLayout();
     const QColor Shade = ChangedCharsShade(fColors[2]);
     for (const TCharRange &Range : *Ranges) {
-        if (Range.Start >= Shown)
-            break;
         const int X1 = qRound(Line.cursorToX(Range.Start));
-        const int X2 = qRound(Line.cursorToX(int(std::min<qsizetype>(Range.End, Shown))));
+        const int X2 = qRound(Line.cursorToX(Range.End));
         // Right-to-left runs put the end of a range left of its start.
         P.fillRect(QRect(Left + std::min(X1, X2), Top, std::abs(X2 - X1), fLineHeight + 1),
                    Shade);

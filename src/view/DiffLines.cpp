@@ -2,6 +2,8 @@
 // source lists) and the packed words in a parallel vector.
 #include "DiffLines.h"
 
+#include <algorithm>
+
 namespace {
 
 quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
@@ -13,7 +15,10 @@ quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
 
 } // namespace
 
-TDiffLines::TDiffLines(const TDiffLines &Other) : fTexts(Other.fTexts), fWords(Other.fWords) {}
+TDiffLines::TDiffLines(const TDiffLines &Other)
+    : fTexts(Other.fTexts), fWords(Other.fWords), fLongest(Other.fLongest)
+{
+}
 
 TDiffLines &TDiffLines::operator=(const TDiffLines &Other)
 {
@@ -39,6 +44,7 @@ void TDiffLines::SetString(int Index, const QString &S)
     if (Index < 0 || Index >= Count())
         throw EDiffListError(Index);
     fTexts[Index] = S;
+    fLongest = std::max(fLongest, S.size());
     Changed();
 }
 
@@ -47,6 +53,7 @@ int TDiffLines::AddLineInfo(const QString &S, quint32 LineNum, quint32 ClrIndex)
     const quint32 Word = PackWord(LineNum, ClrIndex);
     fTexts.append(S);
     fWords.push_back(Word);
+    fLongest = std::max(fLongest, S.size());
     Changed();
     return Count() - 1;
 }
@@ -58,6 +65,7 @@ void TDiffLines::InsertLineInfo(int Index, const QString &S, quint32 LineNum, qu
         throw EDiffListError(Index);
     fTexts.insert(Index, S);
     fWords.insert(fWords.begin() + Index, Word);
+    fLongest = std::max(fLongest, S.size());
     Changed();
 }
 
@@ -79,6 +87,7 @@ void TDiffLines::Clear()
 {
     fTexts.clear();
     fWords.clear();
+    fLongest = 0;
     Changed();
 }
 
@@ -136,6 +145,7 @@ void TDiffLines::Assign(const TDiffLines &Other)
     if (&Other != this) {
         fTexts = Other.fTexts;
         fWords = Other.fWords;
+        fLongest = Other.fLongest;
     }
     Changed();
 }
@@ -144,6 +154,9 @@ void TDiffLines::Assign(const QStringList &Lines)
 {
     fTexts = Lines;
     fWords.assign(size_t(Lines.size()), 0u);
+    fLongest = 0;
+    for (const QString &S : fTexts)
+        fLongest = std::max(fLongest, S.size());
     Changed();
 }
 

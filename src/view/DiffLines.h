@@ -58,6 +58,9 @@ public:
     void SetString(int Index, const QString &S);
     // Every row's text, shared (no copy).
     const QStringList &Texts() const { return fTexts; }
+    // Characters of the longest row: exact after a fill, Assign or Clear; it may stay above
+    // the longest row once rows were shortened or deleted (kept cheap for big lists).
+    qsizetype LongestLength() const { return fLongest; }
 
     // Appends a row whose word is ClrIndex << 28 | LineNum; returns its index.
     // ClrIndex above 15 raises EDiffControlError before anything changes. LineNum is
@@ -96,6 +99,7 @@ private:
 
     QStringList fTexts;
     std::vector<quint32> fWords; // parallel to fTexts
+    qsizetype fLongest = 0;
     int fUpdateCount = 0;
 };
 

@@ -9,8 +9,10 @@
 class TDiff;
 class TDiffLines;
 
-// Prerequisites: the script of Diff was computed from Lines1 and Lines2 as they are now.
-// Left and Right are cleared and refilled inside one update bracket each.
+// The script of Diff must have been computed from Lines1 and Lines2 as they are now: one
+// that does not fit their line counts raises ELxError (SLxZurediViveScriptMismatch) and
+// leaves both lists untouched. Left and Right are cleared and refilled inside one update
+// bracket each.
 void DisplayDiffs(const TDiff &Diff, const QStringList &Lines1, const QStringList &Lines2,
                   bool ShowDiffOnly, TDiffLines &Left, TDiffLines &Right);
 
@@ -22,5 +24,6 @@ extern const QString SLxZurediViveChanges;      // "  Changes: %d %s"
 extern const QString SLxZurediViveApprox;       // "Approx. %d%% complete"
 extern const QString SLxZurediViveCaseIgnored;  // "Case Ignored"
 extern const QString SLxZurediViveBlanksIgnored; // "Blanks Ignored"
+extern const QString SLxZurediViveScriptMismatch; // a script laid over other texts
 QString ChangesText(int Count, const QString &OptionText);
 QString ApproxText(int Percent);
