@@ -3,7 +3,9 @@
 # `setup.sh fuzz` adds clang and libFuzzer, `setup.sh package` the Debian packaging tools;
 # the plain call (make run, make test) never needs either.
 set -euo pipefail
-pkgs=(qt6-base-dev libqt6svg6 fonts-dejavu-core libsqlite3-dev zlib1g-dev libgtest-dev libbenchmark-dev cmake g++ make git)
+# qt6-base-private-dev: the tests and a benchmark switch Qt's accessibility layer on, which
+# only the platform's private switch does offscreen.
+pkgs=(qt6-base-dev qt6-base-private-dev libqt6svg6 fonts-dejavu-core libsqlite3-dev zlib1g-dev libgtest-dev libbenchmark-dev cmake g++ make git)
 
 fuzz_pkgs() {
     pkgs+=(clang libclang-rt-14-dev)

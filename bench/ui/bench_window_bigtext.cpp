@@ -3,21 +3,25 @@
 // step is timed next to GNU diff --minimal on the same pair in the same run, with the peak
 // memory, the progress texts and the worst stall of the event loop during the comparison.
 //
-//   bench_window_bigtext [--lines N] [--percent P] [--runs R] [--dir DIR]
+//   bench_window_bigtext [--lines N] [--percent P] [--runs R] [--dir DIR] [--accessible]
 //
 // Defaults: 1,000,000 lines, 1 % changed, 3 timed runs; the pair is written into a fresh
-// temporary folder unless --dir names one (files reused when present).
+// temporary folder unless --dir names one (files reused when present). --accessible runs
+// the same journey with the accessibility layer on, as under a screen reader.
+#include "BenchAccessible.h"
 #include "BenchChild.h"
 
 #include "ActionList.h"
 #include "Diff.h"
 #include "DiffControl.h"
+#include "DiffControlAccessible.h"
 #include "LxMemoryRegistry.h"
 #include "LxRegistry.h"
 #include "LxScriptedDialogs.h"
 #include "LxStatusBar.h"
 #include "ZurediViveForm.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +80,7 @@ struct Options {
     double percent = 1;
     int runs = 3;
     QString dir;
+    bool accessible = false;
 };
 
 // Ticks every 5 ms while started; a tick is late by as long as the event loop did not
@@ -140,6 +145,11 @@ public:
         fForm->show();
         for (int i = 0; i < 500 && !(fForm->windowHandle() && fForm->windowHandle()->isExposed());
              ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The views announce their rows with focus events only while they have the
+        // keyboard focus, as under a screen reader.
+        fForm->activateWindow();
+        for (int i = 0; i < 100 && !fForm->isActiveWindow(); ++i)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
         Instrument();
@@ -209,6 +219,24 @@ public:
         if (moved != notches)
             std::printf("  warning: %d of %d notches did not scroll\n", notches - moved,
                         notches);
+        return {Median(times), Median(cpu)};
+    }
+
+    // Median wall and CPU time of one Next Difference from side 1's view (the reader's
+    // Ctrl+Down), until the views have painted.
+    std::pair<double, double> NextDiffStep(int steps)
+    {
+        fForm->DiffControl1->setFocus();
+        std::vector<double> times, cpu;
+        for (int i = 0; i < steps; ++i) {
+            const int64_t t0 = NowNs(), c0 = CpuNs();
+            Run(fForm->Actions->actNextDiff);
+            fForm->DiffControl1->viewport()->repaint();
+            fForm->DiffControl2->viewport()->repaint();
+            QApplication::processEvents();
+            times.push_back(double(NowNs() - t0) / 1e3);
+            cpu.push_back(double(CpuNs() - c0) / 1e3);
+        }
         return {Median(times), Median(cpu)};
     }
 
@@ -317,6 +345,8 @@ bool ParseArgs(int argc, char **argv, Options &opts)
             opts.runs = std::max(1, std::atoi(argv[++i]));
         else if (std::strcmp(argv[i], "--dir") == 0 && hasValue)
             opts.dir = QString::fromLocal8Bit(argv[++i]);
+        else if (std::strcmp(argv[i], "--accessible") == 0)
+            opts.accessible = true;
         else
             return false;
     }
@@ -352,7 +382,12 @@ int RunBench(const char *self, const Options &opts)
                 qPrintable(a), mb1, qPrintable(b), mb2, opts.lines, opts.percent);
 
     SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
+    const QString layer = opts.accessible ? SwitchAccessibilityOn() : QString();
     Journey journey;
+    // A platform bridge comes up with the window.
+    std::printf("accessibility layer: %s\n", !layer.isEmpty()         ? qPrintable(layer)
+                                              : QAccessible::isActive() ? "on (platform bridge)"
+                                                                        : "off");
     std::printf("window up: peak RSS %.0f MB\n", double(PeakRssKb()) / 1024);
 
     const auto diffMinimal = [&] {
@@ -394,6 +429,10 @@ int RunBench(const char *self, const Options &opts)
     std::printf("scroll step, %d rows: median %.0f us (cpu %.0f us)\n", rows, bigMedian,
                 bigCpu);
 
+    const auto [nextMedian, nextCpu] = journey.NextDiffStep(40);
+    std::printf("next difference step, %d rows: median %.0f us (cpu %.0f us); now on row %d\n",
+                rows, nextMedian, nextCpu, journey.Form().DiffControl1->CurrentRow());
+
     const double mergeMs = journey.MergeLeftPrimary();
     const QString saved = dir.filePath("merged.txt");
     const double saveMs = journey.Save(saved);
@@ -428,6 +467,12 @@ int RunBench(const char *self, const Options &opts)
                 double(peakJourney) / 1024, double(peakJourney) * 1024 / ((mb1 + mb2) * 1e6));
     std::printf("summary: scroll step %.0f us (%d rows) vs %.0f us (100 rows)\n", bigMedian,
                 rows, smallMedian);
+    if (QAccessible::isActive()) {
+        const auto *view = dynamic_cast<const TDiffControlAccessible *>(
+            QAccessible::queryAccessibleInterface(journey.Form().DiffControl1));
+        std::printf("summary: accessibility events %ld; row items of side 1 made %d of %d\n",
+                    AccessibleEventsSeen(), view ? view->MadeRows() : -1, rows);
+    }
     return 0;
 }
 
@@ -441,7 +486,7 @@ int main(int argc, char **argv)
     Options opts;
     if (!ParseArgs(argc, argv, opts)) {
         std::fputs("usage: bench_window_bigtext [--lines N] [--percent P] [--runs R] "
-                   "[--dir DIR]\n",
+                   "[--dir DIR] [--accessible]\n",
                    stderr);
         return 1;
     }

@@ -4,8 +4,40 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QDir>
 
 namespace {
+
+// Qt's dialogs keep their own state (last folder, history, side bar, custom colours) in a
+// settings file of the toolkit, QtProject.conf in the user's configuration folder, where
+// it would sit beside the program's store and outlive a reset of it. The program keeps
+// none of that state between runs: the toolkit's user settings go to a folder of this run.
+void KeepToolkitStateOutOfTheConfigFolder()
+{
+    static QTemporaryDir runFolder(QDir::tempPath() + QStringLiteral("/Dravlin-XXXXXX"));
+    static const bool redirected = [] {
+        if (!runFolder.isValid())
+            return false;
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, runFolder.path());
+        return true;
+    }();
+    Q_UNUSED(redirected);
+}
+
+// The entry of filters that the dialog reports as selected: Qt reports it whole, or as its
+// caption alone when the patterns are hidden.
+int FilterIndex(const QStringList &filters, const QString &selected)
+{
+    if (const qsizetype i = filters.indexOf(selected); i >= 0)
+        return int(i);
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i].left(filters[i].lastIndexOf(u'(')).simplified() == selected.simplified())
+            return int(i);
+    return -1;
+}
 
 class TQtDialogs final : public ILxDialogs
 {
@@ -23,15 +55,29 @@ public:
     }
 
     QString getOpenFileName(QWidget *parent, const QString &title, const QString &initialDir,
-                            const QString &filter) override
+                            const QString &filter, int &selectedFilter) override
     {
-        return QFileDialog::getOpenFileName(parent, title, initialDir, filter);
+        KeepToolkitStateOutOfTheConfigFolder();
+        QFileDialog dialog(parent, title, initialDir, filter);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        // The captions name their patterns already.
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        const QStringList filters = dialog.nameFilters();
+        if (selectedFilter >= 0 && selectedFilter < filters.size())
+            dialog.selectNameFilter(filters[selectedFilter]);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        if (const int chosen = FilterIndex(filters, dialog.selectedNameFilter()); chosen >= 0)
+            selectedFilter = chosen;
+        return dialog.selectedFiles().first();
     }
 
     QString getSaveFileName(QWidget *parent, const QString &title, const QString &initialPath,
                             const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, title, initialPath, filter);
+        KeepToolkitStateOutOfTheConfigFolder();
+        return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
+                                            QFileDialog::HideNameFilterDetails);
     }
 
     bool confirm(QWidget *parent, const QString &title, const QString &text) override
@@ -42,6 +88,7 @@ public:
 
     bool getFont(QWidget *parent, QFont &font) override
     {
+        KeepToolkitStateOutOfTheConfigFolder();
         bool ok = false;
         const QFont chosen = QFontDialog::getFont(&ok, font, parent);
         if (ok)
@@ -51,6 +98,7 @@ public:
 
     bool getColor(QWidget *parent, QColor &color) override
     {
+        KeepToolkitStateOutOfTheConfigFolder();
         const QColor chosen = QColorDialog::getColor(color, parent);
         if (!chosen.isValid())
             return false;

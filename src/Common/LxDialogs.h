@@ -19,9 +19,13 @@ public:
     // A box with one OK button.
     virtual void messageBox(QWidget *parent, const QString &title, const QString &text,
                             BoxIcon icon) = 0;
-    // Returns the chosen path, or an empty string when the user cancels.
+    // Returns the chosen path, or an empty string when the user cancels. filter: Qt name
+    // filters joined by ";;", each a caption followed by its patterns in parentheses; the
+    // dialog shows the captions as they are written. selectedFilter: the index of the entry
+    // selected as the dialog opens; after a choice, that of the entry selected then.
     virtual QString getOpenFileName(QWidget *parent, const QString &title,
-                                    const QString &initialDir, const QString &filter) = 0;
+                                    const QString &initialDir, const QString &filter,
+                                    int &selectedFilter) = 0;
     // initialPath is a folder or a proposed file path. The dialog asks before overwriting an
     // existing file; declining counts as cancelling (empty result).
     virtual QString getSaveFileName(QWidget *parent, const QString &title,

@@ -29,12 +29,16 @@ public:
         QString title;
         QString initialPath; // the open dialog's folder, or the save dialog's proposed path
         QString filter;
+        int selectedFilter = 0; // the open dialog's entry selected as it opened
     };
 
     // Answers. "" (or an empty queue) cancels a file dialog, nullopt a font or colour one.
     std::deque<QString> openAnswers;
     std::deque<QString> saveAnswers;
     std::deque<bool> confirmAnswers; // an empty queue answers No
+    // The filter entry the user selects in an open dialog that is answered with a path; an
+    // empty queue keeps the entry it opened with.
+    std::deque<int> filterAnswers;
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<SaveAnswer> saveQuestionAnswers; // an empty queue answers Cancel
@@ -59,10 +63,13 @@ public:
     }
 
     QString getOpenFileName(QWidget *, const QString &title, const QString &initialDir,
-                            const QString &filter) override
+                            const QString &filter, int &selectedFilter) override
     {
-        openAsks.push_back({title, initialDir, filter});
-        return take(openAnswers);
+        openAsks.push_back({title, initialDir, filter, selectedFilter});
+        const QString answer = take(openAnswers);
+        if (!answer.isEmpty() && !filterAnswers.empty())
+            selectedFilter = take(filterAnswers);
+        return answer;
     }
 
     QString getSaveFileName(QWidget *, const QString &title, const QString &initialPath,

@@ -22,6 +22,9 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
                          -1, options, true);
     actShowDiffOnly = Make("actShowDiffOnly", "Only &Difference", "Only Difference",
                            Qt::CTRL | Qt::Key_D, -1, options, true);
+    actWithinLines = Make("actWithinLines", "Highlight Changes &Within Lines",
+                          "Highlight Changes Within Lines", Qt::CTRL | Qt::Key_L, -1, options,
+                          true);
     actSplitHorizontally = Make("actSplitHorizontally", "&Horizontal Split", "Horizontal Split",
                                 Qt::CTRL | Qt::Key_H, 30, options, true);
     actAddColor = Make("actAddColor", "&Added Line", "Set Color of Added Line", {}, -1, options);
@@ -54,6 +57,9 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
                                Qt::CTRL | Qt::Key_M, 46, actions);
     actEditFocusedText = Make("actEditFocusedText", "&Edit Current Text", "Edit Current Text",
                               Qt::CTRL | Qt::Key_E, 12, actions);
+    actUndo = Make("actUndo", "&Undo", "Undo", Qt::CTRL | Qt::Key_Z, -1, actions);
+    actRedo = Make("actRedo", "&Redo", "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, -1, actions);
+    actRedo->setShortcuts({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y});
 }
 
 QAction *TActionList::Make(const char *name, const QString &caption, const QString &hint,

@@ -17,12 +17,13 @@ public:
     // File
     QAction *actOpen1, *actOpen2, *actSaveMerged, *actClose, *actPaste1, *actPaste2;
     // Options
-    QAction *actIgnoreBlanks, *actIgnoreCase, *actShowDiffOnly, *actSplitHorizontally;
+    QAction *actIgnoreBlanks, *actIgnoreCase, *actShowDiffOnly, *actWithinLines;
+    QAction *actSplitHorizontally;
     QAction *actAddColor, *actModColor, *actDelColor, *actFont;
     // Actions
     QAction *actCompare, *actCompareEx, *actCancel, *actNextDiff, *actPrioDiff, *actGoto;
     QAction *actMergeFromFile1, *actMergeFromFile2, *actMergeFromNeither;
-    QAction *actMergeFocusedText, *actEditFocusedText;
+    QAction *actMergeFocusedText, *actEditFocusedText, *actUndo, *actRedo;
 
     const QList<QAction *> &All() const { return fAll; }
     int ImageIndex(const QAction *action) const;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TLxDiffEditorForm::TLxDiffEditorForm(QWidget *owner) : QDialog(owner)
 {
@@ -30,13 +31,23 @@ TLxDiffEditorForm::TLxDiffEditorForm(QWidget *owner) : QDialog(owner)
         "Hint: Ctrl+Enter Save, Esc Cancel. Auto cut lines that exceed original line count.",
         Panel1);
     Label1->setObjectName("Label1");
-    Label1->setGeometry(176, 11, 385, 13);
+    // Sized to its text in the font in use, which may be wider than the one it was laid
+    // out for; the dialog never gets narrower than the whole hint.
+    Label1->move(176, 11);
+    Label1->resize(std::max(385, Label1->sizeHint().width()),
+                   std::max(13, Label1->sizeHint().height()));
+    Panel1->setMinimumWidth(Label1->geometry().right() + 1 + 8);
 
     Memo = new QPlainTextEdit(this);
     Memo->setObjectName("Memo");
     Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo->setAccessibleName("Current text");
+    Memo->setAccessibleDescription(Label1->text());
+    // The height comes from the block (one or two rows make a low dialog), not from the
+    // editor's own idea of its smallest size.
+    Memo->setMinimumHeight(1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +76,8 @@ TLxDiffEditorForm::TLxDiffEditorForm(QWidget *owner) : QDialog(owner)
     addAction(actCancel);
     // The editor claims Ctrl+Enter for itself before any shortcut sees it.
     Memo->installEventFilter(this);
+    // Typing goes into the text from the moment the dialog opens.
+    Memo->setFocus();
 }
 
 bool TLxDiffEditorForm::eventFilter(QObject *watched, QEvent *event)

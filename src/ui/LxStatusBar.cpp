@@ -1,7 +1,10 @@
 #include "LxStatusBar.h"
 
+#include "AccessiblePart.h"
+
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 static const char *const LegendTexts[3] = {"+", "!", "-"};
 
@@ -24,6 +27,7 @@ void TLxStatusBar::SetStatusText(const QString &text)
         return;
     fStatusText = text;
     update();
+    NotifyNameChanged(this, 3);
 }
 
 void TLxStatusBar::paintEvent(QPaintEvent *)
@@ -37,8 +41,33 @@ void TLxStatusBar::paintEvent(QPaintEvent *)
             p.fillRect(r, LegendColor(k));
         p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, LegendTexts[k]);
     }
-    const QRect text(3 * LegendWidth + 2, 0, width() - 3 * LegendWidth - 2, height());
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, fStatusText);
+    p.drawText(StatusTextRect(), Qt::AlignLeft | Qt::AlignVCenter, ShownStatusText());
+}
+
+QRect TLxStatusBar::StatusTextRect() const
+{
+    return QRect(3 * LegendWidth + 2, 0, width() - 3 * LegendWidth - 2, height());
+}
+
+QString TLxStatusBar::ShownStatusText() const
+{
+    // Cut in the middle: a notice names a file, and both its folder and the end of its
+    // name matter.
+    return fontMetrics().elidedText(fStatusText, Qt::ElideMiddle, StatusTextRect().width());
+}
+
+bool TLxStatusBar::event(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    // Only a status text that does not fit has a tooltip, over its own panel.
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QRect panel = StatusTextRect();
+    if (panel.contains(help->pos()) && ShownStatusText() != fStatusText)
+        QToolTip::showText(help->globalPos(), fStatusText, this, panel);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void TLxStatusBar::mouseReleaseEvent(QMouseEvent *event)

@@ -16,6 +16,9 @@ public:
 
     QString PanelText(int index) const;
     void SetStatusText(const QString &text);
+    // The status text as drawn: cut in the middle when the panel is too narrow for it; the
+    // whole text is then the panel's tooltip.
+    QString ShownStatusText() const;
 
     // Colour of legend panel k (0..2); asked at every paint.
     std::function<QColor(int)> LegendColor;
@@ -23,9 +26,12 @@ public:
     std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    QRect StatusTextRect() const;
+
     QString fStatusText;
 };

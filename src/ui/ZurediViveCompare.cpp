@@ -7,6 +7,7 @@
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
 #include "Fingerprints.h"
+#include "LineChanges.h"
 #include "LxStatusBar.h"
 #include "Overview.h"
 #include "PaintBox.h"
@@ -16,29 +17,37 @@
 #include <QPainter>
 #include <QSplitter>
 #include <chrono>
+#include <functional>
 
 namespace {
 
-// Restores the cursor and the abort command however the run ends.
+// Restores the cursor and the abort command however the run ends. The engine pumps the
+// event loop without it ever becoming idle, so the enabling rules run as the run starts,
+// before the first pump, and again as it ends, so that the tool bar and the menus show
+// at once what may run.
 class TComparisonRun
 {
 public:
-    TComparisonRun(bool &comparing, QAction *cancel) : fComparing(comparing), fCancel(cancel)
+    TComparisonRun(bool &comparing, QAction *cancel, std::function<void()> rules)
+        : fComparing(comparing), fCancel(cancel), fRules(std::move(rules))
     {
         fComparing = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         fCancel->setEnabled(true);
+        fRules();
     }
     ~TComparisonRun()
     {
         fComparing = false;
         QApplication::restoreOverrideCursor();
         fCancel->setEnabled(false);
+        fRules();
     }
 
 private:
     bool &fComparing;
     QAction *fCancel;
+    std::function<void()> fRules;
 };
 
 qint64 NowMs()
@@ -75,12 +84,13 @@ void TLxZurediViveForm::actCompareExecute()
     UpdatePrints(Lines1, Lines2, ignoreCase, ignoreBlanks, Prints1, Prints2);
     bool completed = false;
     {
-        TComparisonRun run(fComparing, Actions->actCancel);
+        TComparisonRun run(fComparing, Actions->actCancel, [this] { ActionListUpdate(); });
         fLastPump = NowMs();
         completed = Diff->Execute(Prints1.Data(), Prints2.Data(), int(Lines1.Count()),
                                   int(Lines2.Count()));
         if (completed && !fCloseRequested) {
             SetFilesCompared(true);
+            fLineChanges->SetOptions(ignoreCase, ignoreBlanks);
             DisplayDiffs();
         }
     }
@@ -139,6 +149,7 @@ void TLxZurediViveForm::DisplayDiffs()
 void TLxZurediViveForm::SetFilesCompared(bool Value)
 {
     FFilesCompared = Value;
+    fComparisonOutdated = false;
     if (Value) {
         SetScrollCoupling(true, false);
         pnlDisplay->show();
@@ -149,10 +160,12 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
         view->KillFocus();
     }
     SetScrollCoupling(false, false);
+    fMergeHistory.Clear();
     StatusBar1->SetStatusText(QString());
     pnlDisplay->hide();
     pnlMerge->hide();
     Panel1->handle(1)->hide(); // Splitter2
+    SyncHorzExtent();
 }
 
 void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)
@@ -185,6 +198,20 @@ void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
     }
     SetScrollCoupling(true, merging);
     pbPos->repaint();
+}
+
+void TLxZurediViveForm::SyncHorzExtent()
+{
+    // The views that scroll together share one horizontal range, wide enough for the
+    // widest row of any of them, so that a follower never clamps the leader's offset.
+    // Views are created one after the other; the first ones report before the last exists.
+    if (!DiffControl1 || !DiffControl2 || !DiffControlMerge)
+        return;
+    int extent = std::max(DiffControl1->NeededExtent(), DiffControl2->NeededExtent());
+    if (IsMerging())
+        extent = std::max(extent, DiffControlMerge->NeededExtent());
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetSharedExtent(extent);
 }
 
 void TLxZurediViveForm::UpdateFileBmp()
@@ -231,8 +258,23 @@ void TLxZurediViveForm::pbFileMouseDown(Qt::MouseButton Button, int Y)
     SyncScroll(DiffControl1);
 }
 
+bool TLxZurediViveForm::EnsureCurrentComparison()
+{
+    // A script is never laid over texts it was not computed for: the commands that would
+    // show or build on it compare again first, exactly as F9 does, and go on only when
+    // that comparison completed.
+    if (!fComparisonOutdated)
+        return FFilesCompared;
+    Actions->Execute(Actions->actCompare);
+    return FFilesCompared && !fComparisonOutdated;
+}
+
 void TLxZurediViveForm::GotoDiff(bool Next)
 {
+    // While merging, a new comparison would drop the merged text; the rows on screen still
+    // stand row for row for the merge, so navigation works on them as they are.
+    if (!IsMerging() && !EnsureCurrentComparison())
+        return;
     QWidget *active = ActiveControl();
     TDiffControl *view = DiffControl1;
     for (TDiffControl *candidate : {DiffControl1, DiffControl2, DiffControlMerge})

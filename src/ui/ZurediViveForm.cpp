@@ -8,11 +8,13 @@
 #include "Diff.h"
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
+#include "LineChanges.h"
 #include "LxRegistry.h"
 #include "LxSharedImages.h"
 #include "LxStatusBar.h"
 #include "LxToolIniFile.h"
 #include "PaintBox.h"
+#include "ShellAccessible.h"
 #include "TextReader.h"
 
 #include <QAbstractEventDispatcher>
@@ -72,6 +74,7 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     BindCommands();
+    MakeShellAccessible(*this);
 
     // The clipboard is asked once here and then followed through its signal, so the
     // idle rules never wait on another program.
@@ -95,7 +98,9 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
 TLxZurediViveForm::~TLxZurediViveForm()
 {
     // The views go with their panes; the engine and the store are released in this order
-    // after them, the store last.
+    // after them, the store last. The views let go of the changes within lines first.
+    DiffControl1->SetLineChanges(nullptr, 0);
+    DiffControl2->SetLineChanges(nullptr, 0);
     Diff.reset();
     FDefaultsMap.reset();
     IniFile1.reset();
@@ -188,10 +193,14 @@ void TLxZurediViveForm::CreateViews()
         view->OnMouseDown = [this](TDiffControl *s, Qt::MouseButton b, Qt::KeyboardModifiers,
                                    int x, int y) { DiffCtrlMouseDown(s, b, x, y); };
         view->OnDblClick = [this](TDiffControl *s) { DiffCtrlDblClick(s); };
+        view->OnExtentChange = [this](TDiffControl *) { SyncHorzExtent(); };
         return view;
     };
     DiffControl1 = makeView(pnlLeft, "DiffControl1");
     DiffControl2 = makeView(pnlRight, "DiffControl2");
+    fLineChanges = std::make_unique<TLineChanges>(DiffControl1->Lines(), DiffControl2->Lines());
+    DiffControl1->SetLineChanges(fLineChanges.get(), 1);
+    DiffControl2->SetLineChanges(fLineChanges.get(), 2);
     for (TDiffControl *view : {DiffControl1, DiffControl2})
         view->OnDropFiles = [this](TDiffControl *s, const QStringList &files, bool &handled) {
             FileDrop(s, files, handled);
@@ -214,7 +223,8 @@ void TLxZurediViveForm::CreateMenus()
     file->addAction(a.actClose);
 
     QMenu *options = menuBar()->addMenu("&Options");
-    options->addActions({a.actIgnoreBlanks, a.actIgnoreCase, a.actShowDiffOnly});
+    options->addActions(
+        {a.actIgnoreBlanks, a.actIgnoreCase, a.actShowDiffOnly, a.actWithinLines});
     options->addSeparator();
     options->addAction(a.actSplitHorizontally);
     options->addSeparator();
@@ -241,6 +251,8 @@ void TLxZurediViveForm::CreateMenus()
     mnuMergeOptions->addActions({a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither});
     mnuMergeOptions->menuAction()->setEnabled(false);
     operation->addActions({a.actMergeFocusedText, a.actEditFocusedText});
+    operation->addSeparator();
+    operation->addActions({a.actUndo, a.actRedo});
 
     pmHistory1 = new QMenu(this);
     pmHistory1->setObjectName("pmHistory1");
@@ -294,9 +306,15 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actIgnoreBlanks, [this] { RecompareForOption(Actions->actIgnoreBlanks); });
     a.SetHandler(a.actIgnoreCase, [this] { RecompareForOption(Actions->actIgnoreCase); });
     a.SetHandler(a.actShowDiffOnly, [this] {
-        if (FFilesCompared && !IsMerging())
+        if (!FFilesCompared || IsMerging())
+            return;
+        // A comparison run for changed texts lays its rows out in the new mode itself.
+        if (fComparisonOutdated)
+            EnsureCurrentComparison();
+        else
             DisplayDiffs();
     });
+    a.SetHandler(a.actWithinLines, [this] { actWithinLinesExecute(); });
     a.SetHandler(a.actSplitHorizontally,
                  [this] { SetSplitHorizontally(Actions->actSplitHorizontally->isChecked()); });
     a.SetHandler(a.actAddColor, [this] { ColorCommand(1); });
@@ -312,6 +330,8 @@ void TLxZurediViveForm::BindCommands()
         a.SetHandler(mode, [this, mode] { actMergeFromExecute(mode); });
     a.SetHandler(a.actMergeFocusedText, [this] { actMergeFocusedTextExecute(); });
     a.SetHandler(a.actEditFocusedText, [this] { actEditFocusedTextExecute(); });
+    a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
+    a.SetHandler(a.actRedo, [this] { actRedoExecute(); });
 
     for (int side = 1; side <= 2; ++side) {
         TCaptionBar *bar = SideCaption(side);

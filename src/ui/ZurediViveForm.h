@@ -8,6 +8,7 @@
 #include "Fingerprints.h"
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
+#include "MergeHistory.h"
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
@@ -32,6 +33,7 @@ class TDiffControl;
 class TLxDiffEditorForm;
 class TLxStatusBar;
 class TLxToolIniFile;
+class TLineChanges;
 class TPaintBox;
 
 class TLxZurediViveForm : public QMainWindow
@@ -77,11 +79,15 @@ public:
     void DisplayDiffs();
     void SetFilesCompared(bool Value);
     void SyncScroll(TDiffControl *Sender);
+    void SyncHorzExtent();
     void UpdateFileBmp();
     void actMergeFromExecute(QAction *Sender);
     void actMergeFocusedTextExecute();
     void actEditFocusedTextExecute();
     void actSaveMergedExecute();
+    // Take back the latest merge step, or redo the one taken back last.
+    void actUndoExecute();
+    void actRedoExecute();
     // The save command; false when its dialog was cancelled. Throws when writing fails.
     bool SaveMerged();
     // Asked before a command throws the merged text away: true to go on (saved, or the
@@ -112,12 +118,12 @@ public:
     QSplitter *Splitter1;
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
-    TDiffControl *DiffControl1, *DiffControl2, *DiffControlMerge;
+    TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     TLineStore Lines1, Lines2;
     TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
     QStringList History1, History2;
     QString InitialDir1, InitialDir2; // the open dialogs' start folders
-    int SelectedFilter = 0;           // the open dialogs share their filter entry
+    int SelectedFilter = 0;           // filter entry last chosen in side 1's open dialog
     QString SaveFileName;             // proposed again at the next save
     QString OutputFileName;           // named by the caller: saved to without a dialog
     QImage FileBmp;
@@ -138,6 +144,9 @@ public:
     bool ClipboardHasText = false;
 
     static const QString FileFilter;
+
+    // The window has no menu of its own for hiding the tool bar: nothing would bring it back.
+    QMenu *createPopupMenu() override { return nullptr; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -169,6 +178,10 @@ private:
     void SetTextFormat(int Side, const std::optional<TTextFormat> &Format);
     bool MayDiscardMergeFor(const QString &Path);
     void RecompareForOption(QAction *Option);
+    void actWithinLinesExecute();
+    TMergeFocus MergeFocus() const;
+    // Shows the merge rows of an undone or redone step and puts the focus blocks back.
+    void ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMergeFocus &Focus);
     void SetScrollCoupling(bool Side, bool Merge);
     void pbPosPaint(QPainter &p);
     void pbFilePaint(QPainter &p);
@@ -176,13 +189,19 @@ private:
     void ColorCommand(int Index);
     void actFontExecute();
     void GotoDiff(bool Next);
+    bool EnsureCurrentComparison();
     void PumpEvents();
     QWidget *ActiveControl() const;
 
     bool FFilesCompared = false;
+    // A paste changed a side's text while a comparison was shown: the script on screen
+    // describes the texts as they were.
+    bool fComparisonOutdated = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     TMergeSaveState fMergeSaveState;
+    TMergeHistory fMergeHistory;
+    std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
     bool fMergeSavedThisRun = false;
     bool fComparing = false;

@@ -1,5 +1,6 @@
 // Merge mode: the merge pane, presses and double clicks in the three views, taking a
-// block over from a side, editing a block by hand and saving the merged text.
+// block over from a side, editing a block by hand, taking steps back and redoing them, and
+// saving the merged text.
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
@@ -69,8 +70,8 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
 {
     if (!MayDiscardMerge())
         return;
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
-        view->SetUseFocusRect(true);
+    if (!EnsureCurrentComparison())
+        return;
     TMergeMode mode = TMergeMode::FromFile1;
     if (Sender == Actions->actMergeFromFile2)
         mode = TMergeMode::FromFile2;
@@ -78,11 +79,14 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
                                                                        : Lines1.Count()));
     const std::optional<TTextFormat> &primary = TextFormat(mode == TMergeMode::FromFile2 ? 2 : 1);
     fMergeBreak = primary ? primary->FirstBreak : TLineBreak::None;
     fMergeSaveState.Began();
+    fMergeHistory.Clear();
 
     // The window's client area lies below the menu bar and holds the tool bar.
     const int clientHeight = height() - menuBar()->height();
@@ -91,6 +95,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     const int mergeHeight = horizontal ? h / 3 : h / 2;
     pnlMerge->show();
     Panel1->handle(1)->show(); // Splitter2
+    SyncHorzExtent();
     const int total = Panel1->height() - Panel1->handleWidth();
     Panel1->setSizes({std::max(0, total - mergeHeight), mergeHeight});
     if (horizontal)
@@ -130,12 +135,12 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
 {
     TDiffControl *source = DiffControl1->hasFocus() ? DiffControl1 : DiffControl2;
     const int start = source->FocusStart(), length = source->FocusLength();
-    // Rows of a side can be replaced by pasting during merge mode; only rows that exist in
-    // both lists are copied.
-    if (length <= 0 || start + length > DiffControlMerge->Lines().Count())
+    if (length <= 0)
         return;
+    fMergeHistory.Begin(DiffControlMerge->Lines(), start, length, MergeFocus());
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
-    fMergeSaveState.Changed();
+    fMergeHistory.End(DiffControlMerge->Lines(), MergeFocus());
+    fMergeSaveState.Changed(fMergeHistory.State());
 }
 
 void TLxZurediViveForm::actEditFocusedTextExecute()
@@ -154,8 +159,10 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
     dialog.Memo->setPalette(palette);
     dialog.SetLines(m->Lines().Texts(start, length));
     if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified()) {
+        fMergeHistory.Begin(m->Lines(), start, length, MergeFocus());
         RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
-        fMergeSaveState.Changed();
+        fMergeHistory.End(m->Lines(), MergeFocus());
+        fMergeSaveState.Changed(fMergeHistory.State());
     }
 }
 
@@ -177,7 +184,53 @@ bool TLxZurediViveForm::SaveMerged()
         } while (!ConfirmSaveThroughLink(this, path));
     }
     SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
-    fMergeSaveState.Saved();
+    DiffControlMerge->setAccessibleDescription(path);
+    fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
     return true;
+}
+
+void TLxZurediViveForm::actUndoExecute()
+{
+    if (const TMergeStep *step = fMergeHistory.Undo(DiffControlMerge->Lines()))
+        ShowMergeStep(step->Before, step->FocusBefore);
+}
+
+void TLxZurediViveForm::actRedoExecute()
+{
+    if (const TMergeStep *step = fMergeHistory.Redo(DiffControlMerge->Lines()))
+        ShowMergeStep(step->After, step->FocusAfter);
+}
+
+TMergeFocus TLxZurediViveForm::MergeFocus() const
+{
+    TMergeFocus focus;
+    const TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlMerge};
+    for (size_t i = 0; i < focus.size(); ++i)
+        focus[i] = {views[i]->FocusStart(), views[i]->FocusLength()};
+    return focus;
+}
+
+void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMergeFocus &Focus)
+{
+    // Rows off screen are brought into view as the navigation shows a block; the sides
+    // follow through the scroll coupling. Scrolling may pick new focus blocks, so the
+    // step's own are put back afterwards.
+    TDiffControl *merge = DiffControlMerge;
+    const int top = merge->TopVisibleLine();
+    const int end = Rows.Start + int(Rows.Texts.size());
+    if (end <= top || Rows.Start >= top + merge->VisibleLines())
+        merge->SetTopVisibleLine(Rows.Start - csDiffTopLines);
+    TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlMerge};
+    for (size_t i = 0; i < Focus.size(); ++i) {
+        // A side pasted over since the step has other rows; a block that no longer starts
+        // on a coloured row is not put back.
+        const TDiffLines &rows = views[i]->Lines();
+        const TFocusBlock &block = Focus[i];
+        if (block.Length > 0 && block.Start < rows.Count() && rows.ColorIndex(block.Start) != 0)
+            views[i]->SetFocusStart(block.Start);
+        else
+            views[i]->KillFocus();
+    }
+    fMergeSaveState.Changed(fMergeHistory.State());
 }

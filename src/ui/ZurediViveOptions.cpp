@@ -4,6 +4,7 @@
 
 #include "ActionList.h"
 #include "DiffControl.h"
+#include "LineChanges.h"
 #include "LxCommonGui.h"
 #include "LxIniFile.h"
 #include "LxToolIniFile.h"
@@ -31,6 +32,8 @@ void TLxZurediViveForm::LoadOptions()
     Actions->actIgnoreBlanks->setChecked(ini.ReadBool(Root, "IgnoreBlanks", false));
     Actions->actIgnoreCase->setChecked(ini.ReadBool(Root, "IgnoreCase", false));
     Actions->actShowDiffOnly->setChecked(ini.ReadBool(Root, "ShowDiffOnly", false));
+    Actions->actWithinLines->setChecked(ini.ReadBool(Root, "HighlightWithinLines", false));
+    fLineChanges->SetEnabled(Actions->actWithinLines->isChecked());
     ini.ReadStrings("History1", History1);
     ini.ReadStrings("History2", History2);
     SetSplitHorizontally(Actions->actSplitHorizontally->isChecked());
@@ -64,6 +67,7 @@ void TLxZurediViveForm::SaveOptions()
     ini.WriteBool(Root, "IgnoreBlanks", Actions->actIgnoreBlanks->isChecked());
     ini.WriteBool(Root, "IgnoreCase", Actions->actIgnoreCase->isChecked());
     ini.WriteBool(Root, "ShowDiffOnly", Actions->actShowDiffOnly->isChecked());
+    ini.WriteBool(Root, "HighlightWithinLines", Actions->actWithinLines->isChecked());
     ini.WriteStrings("History1", History1);
     ini.WriteStrings("History2", History2);
     writes.commit();

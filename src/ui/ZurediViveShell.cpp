@@ -4,6 +4,7 @@
 
 #include "ActionList.h"
 #include "DiffControl.h"
+#include "LineChanges.h"
 #include "LxCommonGui.h"
 #include "LxDialogs.h"
 #include "LxStatusBar.h"
@@ -97,11 +98,13 @@ void TLxZurediViveForm::ActionListUpdate()
     }
     a.actEditFocusedText->setEnabled(edit);
     a.actMergeFocusedText->setEnabled(merge);
+    a.actUndo->setEnabled(merging && fMergeHistory.CanUndo());
+    a.actRedo->setEnabled(merging && fMergeHistory.CanRedo());
     // The commands no rule names stay enabled; actCancel only while a comparison runs.
     for (QAction *action : {a.actOpen1, a.actOpen2, a.actClose, a.actIgnoreBlanks,
-                            a.actIgnoreCase, a.actSplitHorizontally, a.actAddColor,
-                            a.actModColor, a.actDelColor, a.actFont, a.actMergeFromFile1,
-                            a.actMergeFromFile2, a.actMergeFromNeither})
+                            a.actIgnoreCase, a.actWithinLines, a.actSplitHorizontally,
+                            a.actAddColor, a.actModColor, a.actDelColor, a.actFont,
+                            a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither})
         action->setEnabled(true);
     a.actCancel->setEnabled(false);
 }
@@ -135,6 +138,13 @@ void TLxZurediViveForm::RepaintControls()
     UpdateFileBmp();
     pbFile->update();
     StatusBar1->update();
+}
+
+void TLxZurediViveForm::actWithinLinesExecute()
+{
+    fLineChanges->SetEnabled(Actions->actWithinLines->isChecked());
+    for (TDiffControl *view : {DiffControl1, DiffControl2})
+        view->viewport()->update();
 }
 
 void TLxZurediViveForm::ColorCommand(int Index)

@@ -9,6 +9,7 @@
 #include "LxCommon.h"
 #include "LxDialogs.h"
 #include "LxErrorDlg.h"
+#include "ShellAccessible.h"
 #include "TextReader.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 
 #include <exception>
+#include <functional>
 #include <thread>
 
 static const QString SLxZurediViveOpenError = QStringLiteral("Open File Failed.");
@@ -38,6 +40,7 @@ QString TLxZurediViveForm::FileName(int Side) const
 void TLxZurediViveForm::SetFileName(int Side, const QString &Name)
 {
     SideCaption(Side)->SetCaption(QStringLiteral("  ") + Name);
+    NameSideForReaders(*SideCaption(Side), *SideView(Side), Side, Name);
 }
 
 void TLxZurediViveForm::ShowPlainLines(int Side, const TDiffLines *Rows)
@@ -52,25 +55,31 @@ void TLxZurediViveForm::ShowPlainLines(int Side, const TDiffLines *Rows)
 
 namespace {
 
-// Marks the window as loading, with the hourglass, however the read ends.
+// Marks the window as loading, with the hourglass, however the read ends. The rules run
+// as the read starts and as it ends, as for a comparison, so that the tool bar and the
+// menus show at once what may run.
 class TLoadRun
 {
 public:
-    explicit TLoadRun(bool &loading) : fLoading(loading)
+    TLoadRun(bool &loading, std::function<void()> rules)
+        : fLoading(loading), fRules(std::move(rules))
     {
         fLoading = true;
         QApplication::setOverrideCursor(Qt::WaitCursor);
+        fRules();
     }
     ~TLoadRun()
     {
         fLoading = false;
         QApplication::restoreOverrideCursor();
+        fRules();
     }
     TLoadRun(const TLoadRun &) = delete;
     TLoadRun &operator=(const TLoadRun &) = delete;
 
 private:
     bool &fLoading;
+    std::function<void()> fRules;
 };
 
 } // namespace
@@ -88,7 +97,7 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
     {
-        TLoadRun run(fLoading);
+        TLoadRun run(fLoading, [this] { ActionListUpdate(); });
         std::jthread worker([&](std::stop_token stop) {
             try {
                 loaded.Lines = ReadSide(Path, loaded.Format, stop);
@@ -160,10 +169,15 @@ void TLxZurediViveForm::OpenSide(int Side)
     const QString current = FileName(Side);
     if (!current.isEmpty())
         initialDir = InitialDirFor(current);
+    // Side 2's dialog opens on the entry last chosen in side 1's, which alone is kept.
+    int filter = SelectedFilter;
     const QString path =
-        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter);
-    if (!path.isEmpty())
-        LoadChosenFile(Side, path);
+        LxDialogs().getOpenFileName(this, QString(), initialDir, FileFilter, filter);
+    if (path.isEmpty())
+        return;
+    if (Side == 1)
+        SelectedFilter = filter;
+    LoadChosenFile(Side, path);
 }
 
 bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path)
@@ -221,6 +235,8 @@ void TLxZurediViveForm::PasteSide(int Side)
     SetTextStr(SideLines(Side), text);
     SetTextFormat(Side, std::nullopt);
     ShowPlainLines(Side);
+    if (FFilesCompared)
+        fComparisonOutdated = true;
 }
 
 void TLxZurediViveForm::UpdateHistoryMenu(int Side)
@@ -240,8 +256,9 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
         add(SLxZurediViveUpdateFile, 2);
     menu->addSeparator()->setData(-1);
     menu->addSeparator()->setData(-1);
+    // A path is shown as it is: an '&' in it is no accelerator mark.
     for (int i = 0; i < history.size(); ++i)
-        add(history[i], 200 + i);
+        add(QString(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
 }
 
 void TLxZurediViveForm::OnHistoryClick(int Side, int Number)

@@ -6,12 +6,16 @@
 // HScroll, which decides the new position and writes it back into the bar.
 #include "DiffControl.h"
 
+#include "DiffControlAccessible.h"
+#include "LineChanges.h"
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
+#include <limits>
 
 namespace {
 
@@ -20,8 +24,10 @@ namespace {
 constexpr int csMaxScrollSteps = 32767;
 // angleDelta of one wheel notch.
 constexpr int csWheelNotch = 120;
-// The horizontal extent is fixed at this many average characters, whatever the rows.
+// The horizontal extent is never less than this many average characters.
 constexpr int csHorzChars = 256;
+// Extents are kept far below the int range that scroll bars and pixel sums use.
+constexpr qint64 csMaxExtent = std::numeric_limits<int>::max() / 4;
 
 QStringList LocalFiles(const QMimeData *Mime)
 {
@@ -66,6 +72,7 @@ TDiffControl::TDiffControl(QWidget *Parent) : QAbstractScrollArea(Parent)
     fLines.OnChange = [this] { LinesChanged(); };
     resize(90, 180);
     ApplyFont();
+    InstallDiffControlAccessibility();
 }
 
 TDiffControl::~TDiffControl()
@@ -88,6 +95,7 @@ int TDiffControl::GetNumWidth(int MaxLineNum)
 void TDiffControl::SetMaxLineNum(int Value)
 {
     fNumWidth = GetNumWidth(Value);
+    ExtentMayHaveChanged();
 }
 
 QColor TDiffControl::GetColor(int Index) const
@@ -145,9 +153,45 @@ int TDiffControl::MaxVertDelta() const
     return std::max(fLines.Count() - VisibleLines(), 0);
 }
 
+int TDiffControl::NeededExtent() const
+{
+    const qint64 Ave = std::max(fAveCharWidth, 1);
+    const qint64 Row = std::max(qint64(fLines.LongestLength()) * Ave, fMeasuredEnd);
+    // The gutter, the text's left margin, the row and one character of room after its end.
+    const qint64 Extent = Geometry().GutterWidth() + TDiffGeometry::LEFTOFFSET + Row + Ave;
+    return int(std::min(Extent, csMaxExtent));
+}
+
+int TDiffControl::HorzExtent() const
+{
+    return std::max({csHorzChars * fAveCharWidth, NeededExtent(), fSharedExtent});
+}
+
+void TDiffControl::SetSharedExtent(int Extent)
+{
+    Extent = int(std::clamp<qint64>(Extent, 0, csMaxExtent));
+    if (Extent == fSharedExtent)
+        return;
+    fSharedExtent = Extent;
+    UpdateScrollbars();
+}
+
+// Called wherever the rows, the font or the gutter change: the scroll bars follow, and the
+// owner hears of a new need so that the views that scroll together can share it.
+void TDiffControl::ExtentMayHaveChanged()
+{
+    UpdateScrollbars();
+    const int Needed = NeededExtent();
+    if (Needed == fNeededExtent)
+        return;
+    fNeededExtent = Needed;
+    if (OnExtentChange)
+        OnExtentChange(this);
+}
+
 int TDiffControl::MaxHorzDelta() const
 {
-    return std::max(csHorzChars * fAveCharWidth - 1 - viewport()->width(), 0);
+    return std::max(HorzExtent() - 1 - viewport()->width(), 0);
 }
 
 void TDiffControl::SetTopVisibleLine(int TopLine)
@@ -157,6 +201,7 @@ void TDiffControl::SetTopVisibleLine(int TopLine)
     fVertDelta = std::clamp(TopLine, 0, MaxVertDelta());
     UpdateScrollbars();
     UpdateFocus(true);
+    ViewScrolled();
     // Fired even when clamping brought the value back: the followers clamp on their own.
     if (OnScroll)
         OnScroll(this);
@@ -185,7 +230,9 @@ void TDiffControl::ApplyFont()
     fDigitWidth = Metrics.horizontalAdvance(QLatin1Char('0'));
     fAscent = Metrics.ascent();
     fLineHeight = std::max(1, Metrics.height() + std::max(0, Metrics.leading()));
-    UpdateScrollbars();
+    fMeasuredEnd = 0;
+    fPrefixWidths.clear();
+    ExtentMayHaveChanged();
     Repaint();
 }
 
@@ -205,8 +252,14 @@ void TDiffControl::UpdateScrollbars()
     Vert->setSingleStep(1);
     Vert->setValue(fVertDelta >> fVertExponent);
 
+    // An extent that shrank (shorter rows, a wider view) takes the offset back with it.
+    const int MaxHorz = MaxHorzDelta();
+    if (fHorzDelta > MaxHorz) {
+        fHorzDelta = MaxHorz;
+        Repaint();
+    }
     QScrollBar *Horz = horizontalScrollBar();
-    Horz->setRange(0, MaxHorzDelta());
+    Horz->setRange(0, MaxHorz);
     Horz->setPageStep(viewport()->width());
     Horz->setSingleStep(std::max(fAveCharWidth, 1));
     Horz->setValue(fHorzDelta);
@@ -214,9 +267,14 @@ void TDiffControl::UpdateScrollbars()
 
 void TDiffControl::LinesChanged()
 {
+    if (fLineChanges)
+        fLineChanges->RowsChanged();
     ClampFocusToRows();
-    UpdateScrollbars();
+    fMeasuredEnd = 0;
+    fPrefixWidths.clear();
+    ExtentMayHaveChanged();
     Repaint();
+    RowsReplaced();
 }
 
 // The bars never move the content by themselves.
@@ -250,6 +308,7 @@ void TDiffControl::MoveVert(int Old, int New)
         fVertDelta = New;
         verticalScrollBar()->setValue(fVertDelta >> fVertExponent);
         UpdateFocus(New > Old);
+        ViewScrolled();
         if (OnScroll)
             OnScroll(this);
         return;
@@ -431,6 +490,7 @@ void TDiffControl::focusInEvent(QFocusEvent *Event)
 {
     QAbstractScrollArea::focusInEvent(Event);
     Repaint();
+    FocusGainedForReaders();
 }
 
 void TDiffControl::focusOutEvent(QFocusEvent *Event)
@@ -454,33 +514,47 @@ void TDiffControl::changeEvent(QEvent *Event)
 
 // --- Dropped files ----------------------------------------------------------------------
 
+// A drop only reads the file, so it is always taken as a copy, whatever the source
+// proposes: a source that honours a "move" would delete or relocate the user's file.
+// A source that offers no copy gets no drop.
+bool TDiffControl::WantsDrop(const QDropEvent *Event) const
+{
+    return OnDropFiles && (Event->possibleActions() & Qt::CopyAction) &&
+           !LocalFiles(Event->mimeData()).isEmpty();
+}
+
+static void AcceptAsCopy(QDropEvent *Event)
+{
+    Event->setDropAction(Qt::CopyAction);
+    Event->accept();
+}
+
 void TDiffControl::dragEnterEvent(QDragEnterEvent *Event)
 {
-    if (OnDropFiles && !LocalFiles(Event->mimeData()).isEmpty())
-        Event->acceptProposedAction();
+    if (WantsDrop(Event))
+        AcceptAsCopy(Event);
     else
         Event->ignore();
 }
 
 void TDiffControl::dragMoveEvent(QDragMoveEvent *Event)
 {
-    if (OnDropFiles && !LocalFiles(Event->mimeData()).isEmpty())
-        Event->acceptProposedAction();
+    if (WantsDrop(Event))
+        AcceptAsCopy(Event);
     else
         Event->ignore();
 }
 
 void TDiffControl::dropEvent(QDropEvent *Event)
 {
-    const QStringList Files = LocalFiles(Event->mimeData());
-    if (!OnDropFiles || Files.isEmpty()) {
+    if (!WantsDrop(Event)) {
         Event->ignore();
         return;
     }
     bool DropHandled = false;
-    OnDropFiles(this, Files, DropHandled);
+    OnDropFiles(this, LocalFiles(Event->mimeData()), DropHandled);
     if (DropHandled)
-        Event->acceptProposedAction();
+        AcceptAsCopy(Event);
     else
         Event->ignore();
 }

@@ -5,13 +5,20 @@
 
 #include "DiffGeometry.h"
 #include "DiffLines.h"
+#include "DiffRowLayout.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QHash>
+#include <QPair>
 #include <array>
 #include <functional>
 
 class QPainter;
+class QDropEvent;
+class QTextLayout;
+class QTextLine;
+class TLineChanges;
 
 // Rows of context kept above a difference that navigation scrolls to.
 constexpr int csDiffTopLines = 3;
@@ -54,6 +61,8 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnDblClick;    // left double click; followed by its OnMouseDown
     TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
+    TNotifyEvent OnCurrentRowMoved; // after CurrentRow moved, or its rows were replaced
+    TNotifyEvent OnExtentChange; // NeededExtent changed
 
     TDiffLines &Lines() { return fLines; }
     const TDiffLines &Lines() const { return fLines; }
@@ -72,6 +81,11 @@ public:
     QColor Color() const { return fColor; }
     void SetColor(const QColor &NewColor);
 
+    // Marks the changed characters of modified pairs as Changes finds them for side Side
+    // (1 or 2); null: none (the merge view never has them). Changes must outlive the view
+    // or be taken away first; the view tells it when its rows change.
+    void SetLineChanges(TLineChanges *Changes, int Side);
+
     bool Ctl3D() const { return fCtl3D; }
     void SetCtl3D(bool Value);
 
@@ -81,6 +95,14 @@ public:
     void SetTopVisibleLine(int TopLine);
     int HorzScroll() const { return fHorzDelta; }
     void SetHorzScroll(int Value);
+    // Horizontal extent in pixels: the horizontal range plus the client width. It covers
+    // the larger of the extent this view needs, the shared one and 256 average characters.
+    int HorzExtent() const;
+    // What this view needs to bring the end of its widest row into view: gutter, margin
+    // and the row, as wide as its characters at the average width or as painting found it.
+    int NeededExtent() const;
+    // The extent of the views that scroll together, so that they stay in step.
+    void SetSharedExtent(int Extent);
     int VisibleLines() const;
     int VertExponent() const { return fVertExponent; }
 
@@ -91,6 +113,11 @@ public:
     void KillFocus();
     bool GotoNextDiff();
     bool GotoPrioDiff();
+    // The row a screen reader is on (DiffControlAccessible.cpp): while focus blocks are on,
+    // the first row of the focus block; otherwise the first row of the difference last
+    // reached by GotoNextDiff or GotoPrioDiff, or the top row once the view scrolled. -1
+    // without rows. Nothing on screen shows it.
+    int CurrentRow() const;
 
     // Client point to (column, row): Y a row index, X a character column.
     QPoint ClientPtToTextPoint(QPoint Pt) const;
@@ -105,10 +132,9 @@ public:
     // 0..length-1 for each character, entry length the whole width. False when the width
     // is 0.
     bool GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const;
-    // How much of a row's text is laid out for painting and hit-testing.
-    qsizetype DrawnLength(TLineView Text) const;
-    // The start of row Row's text that can come into view, as a string.
-    QString ShownText(int Row) const;
+    // The part of a row's text that is laid out for painting and hit-testing at the
+    // current offset.
+    TRowLayout RowLayout(const QString &Text) const;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -137,7 +163,9 @@ private:
     void WheelNotch(bool Up, bool Ctrl);
     int MaxVertDelta() const;
     int MaxHorzDelta() const;
+    void ExtentMayHaveChanged();
     void Repaint();
+    bool WantsDrop(const QDropEvent *Event) const;
 
     // Focus block internals.
     void UpdateFocus(bool FromTop);
@@ -148,12 +176,37 @@ private:
     // The first row of the next difference after Row's run, or Count when there is none.
     // Prerequisites: 0 <= Row < Count.
     int NextDifferenceRow(int Row) const;
+    // The first row of the difference before Row's run (an unchanged Row stands alone), or
+    // -1 when there is none. Prerequisites: 0 <= Row < Count.
+    int PriorDifferenceRow(int Row) const;
+    // Makes Row the focus block (when on) and the current row, and scrolls it into view
+    // with csDiffTopLines rows of context.
+    void ReachDifference(int Row);
+
+    // The current row and what screen readers are told of it (DiffControlAccessible.cpp).
+    void ViewScrolled();
+    void ReachOnScreen(bool Next);
+    void CurrentRowMoved();
+    void AnnounceCurrentRow(); // tells screen readers of CurrentRow, now
+    void RowsReplaced();
+    void FocusGainedForReaders();
 
     // Painting layers.
     struct TPaintContext;
     void PaintFrame(QPainter &P, const TPaintContext &C) const;
-    void PaintRows(QPainter &P, const TPaintContext &C, int First, int End) const;
+    // RowEnds: when set, gets the furthest end of the painted rows, as far as measured.
+    void PaintRows(QPainter &P, const TPaintContext &C, int First, int End,
+                   qint64 *RowEnds = nullptr) const;
+    qint64 TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const;
+    // Lays Layout's text out as one line without wrapping, as rows are drawn. The line is
+    // invalid when the text cannot be laid out.
+    static QTextLine LayOutAsOneRun(QTextLayout &Layout);
+    int ColumnAt(const QString &Text, int X) const;
     void PaintFocusRect(QPainter &P, const TPaintContext &C) const;
+    // Under the text of a modified row: its changed characters on a darker band. Text is
+    // the row's text, drawn whole from x = Left.
+    void PaintChangedChars(QPainter &P, int Row, const QString &Text, int Left,
+                           int Top) const;
 
     TDiffLines fLines;
     int fAveCharWidth = 0;
@@ -171,4 +224,17 @@ private:
     QColor fColor;
     bool fCtl3D = true;
     int fWheelDelta = 0; // angleDelta gathered towards the next notch
+    int fReachedRow = -1;    // the difference navigation last reached; -1 once scrolled
+    int fAnnouncedRow = -1;  // the current row screen readers were last told of
+    bool fNavigating = false; // scrolling to a reached difference
+    bool fRowsResetPending = false;
+    bool fAnnouncePending = false;
+    int fSharedExtent = 0;
+    int fNeededExtent = 0;    // last value reported through OnExtentChange
+    qint64 fMeasuredEnd = 0;  // furthest row end painting found, text pixels
+    // Widths of long rows' exact prefixes, which do not change with the offset: (text
+    // storage, length) -> pixels. Emptied whenever the rows or the font change.
+    mutable QHash<QPair<const void *, qsizetype>, qint64> fPrefixWidths;
+    TLineChanges *fLineChanges = nullptr;
+    int fLineChangesSide = 0;
 };

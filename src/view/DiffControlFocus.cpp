@@ -3,6 +3,8 @@
 // a step with false and no change; nothing here raises.
 #include "DiffControl.h"
 
+#include <QScopedValueRollback>
+
 void TDiffControl::SetFocusStart(int FocusStart)
 {
     const int OldStart = fFocusStart;
@@ -14,6 +16,7 @@ void TDiffControl::SetFocusStart(int FocusStart)
         // A block that disappears must not leave its rectangle on screen.
         if (OldStart != OldEnd)
             Repaint();
+        CurrentRowMoved();
         return;
     }
     int Start = FocusStart;
@@ -27,6 +30,7 @@ void TDiffControl::SetFocusStart(int FocusStart)
     fFocusEnd = End;
     if (Start != OldStart || End != OldEnd)
         Repaint();
+    CurrentRowMoved();
 }
 
 void TDiffControl::KillFocus()
@@ -35,6 +39,7 @@ void TDiffControl::KillFocus()
         Repaint();
     fFocusStart = 0;
     fFocusEnd = 0;
+    CurrentRowMoved();
 }
 
 // New rows may no longer hold the block; an empty block always fits. A block whose ends
@@ -138,41 +143,8 @@ int TDiffControl::NextDifferenceRow(int Row) const
     return Row;
 }
 
-bool TDiffControl::GotoNextDiff()
+int TDiffControl::PriorDifferenceRow(int Row) const
 {
-    const int Count = fLines.Count();
-    int Row;
-    if (fUseFocusRect) {
-        Row = fFocusStart;
-    } else {
-        if (fVertDelta + VisibleLines() >= Count)
-            return false;
-        Row = fVertDelta + csDiffTopLines;
-    }
-    if (Row < 0 || Row >= Count)
-        return false;
-    Row = NextDifferenceRow(Row);
-    if (Row >= Count)
-        return false;
-    if (fUseFocusRect)
-        SetFocusStart(Row);
-    SetTopVisibleLine(Row - csDiffTopLines);
-    return true;
-}
-
-bool TDiffControl::GotoPrioDiff()
-{
-    const int Count = fLines.Count();
-    int Row;
-    if (fUseFocusRect) {
-        Row = fFocusStart;
-    } else {
-        if (fVertDelta <= 0)
-            return false;
-        Row = fVertDelta + csDiffTopLines;
-    }
-    if (Row < 0 || Row >= Count)
-        return false;
     int Clr = fLines.GetClrIndex(Row);
     if (Clr != 0)
         while (Row >= 0 && fLines.GetClrIndex(Row) == Clr)
@@ -180,13 +152,57 @@ bool TDiffControl::GotoPrioDiff()
     while (Row >= 0 && fLines.GetClrIndex(Row) == 0)
         --Row;
     if (Row < 0)
-        return false;
+        return -1;
     Clr = fLines.GetClrIndex(Row);
     while (Row >= 0 && fLines.GetClrIndex(Row) == Clr)
         --Row;
-    ++Row;
+    return Row + 1;
+}
+
+void TDiffControl::ReachDifference(int Row)
+{
+    // Kept through the scroll below, so that a screen reader goes to the difference and
+    // not to the top row the scroll leaves.
+    fReachedRow = Row;
+    {
+        const QScopedValueRollback Navigating(fNavigating, true);
+        if (fUseFocusRect)
+            SetFocusStart(Row);
+        SetTopVisibleLine(Row - csDiffTopLines);
+    }
+    CurrentRowMoved();
+}
+
+bool TDiffControl::GotoNextDiff()
+{
+    const int Count = fLines.Count();
+    int Row = -1;
     if (fUseFocusRect)
-        SetFocusStart(Row);
-    SetTopVisibleLine(Row - csDiffTopLines);
+        Row = fFocusStart;
+    else if (fVertDelta + VisibleLines() < Count) // else the last row is already on screen
+        Row = fVertDelta + csDiffTopLines;
+    Row = Row >= 0 && Row < Count ? NextDifferenceRow(Row) : Count;
+    if (Row >= Count) {
+        ReachOnScreen(true);
+        return false;
+    }
+    ReachDifference(Row);
+    return true;
+}
+
+bool TDiffControl::GotoPrioDiff()
+{
+    const int Count = fLines.Count();
+    int Row = -1;
+    if (fUseFocusRect)
+        Row = fFocusStart;
+    else if (fVertDelta > 0)
+        Row = fVertDelta + csDiffTopLines;
+    Row = Row >= 0 && Row < Count ? PriorDifferenceRow(Row) : -1;
+    if (Row < 0) {
+        ReachOnScreen(false);
+        return false;
+    }
+    ReachDifference(Row);
     return true;
 }

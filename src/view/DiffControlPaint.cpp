@@ -50,7 +50,15 @@ void TDiffControl::paintEvent(QPaintEvent *Event)
     int First = 0;
     int End = 0;
     C.Geo.RowsInSpan(C.Count, Update.top(), Update.bottom(), First, End);
-    PaintRows(P, C, First, End);
+    // Scrolled to the end of the range, the rows on screen say whether their ends really
+    // lie within it: the range counts average widths, and wide characters need more.
+    const bool AtEnd = fHorzDelta >= MaxHorzDelta();
+    qint64 RowEnds = 0;
+    PaintRows(P, C, First, End, AtEnd ? &RowEnds : nullptr);
+    if (RowEnds > fMeasuredEnd) {
+        fMeasuredEnd = RowEnds;
+        ExtentMayHaveChanged();
+    }
 
     // The rectangle is decided on the rows a full paint shows, so a partial repaint
     // draws the same part of it as a full one would.
@@ -77,7 +85,8 @@ void TDiffControl::PaintFrame(QPainter &P, const TPaintContext &C) const
         P.fillRect(QRect(G, Bottom, W - G, H - Bottom), fColor);
 }
 
-void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int End) const
+void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int End,
+                             qint64 *RowEnds) const
 {
     P.setFont(font());
     P.setPen(C.TextColor);
@@ -92,11 +101,26 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         // Band in the row's colour with its text, cut at the gutter edge.
         const QRect Band = C.Geo.BandRect(Row);
         P.fillRect(Band, ClrIndex == 0 ? fColor : fColors[size_t(ClrIndex)]);
-        const QString Text = ShownText(Row);
+        const QString &Text = fLines.Strings(Row);
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
-            P.drawText(QPoint(TextLeft, Top + fAscent), Text);
+            const TRowLayout L = RowLayout(Text);
+            const int Baseline = Top + fAscent;
+            if (fLineChanges && ClrIndex == 2)
+                PaintChangedChars(P, Row, Text, TextLeft, Top);
+            if (L.PrefixWidth < 0 || L.PrefixWidth > fHorzDelta - TDiffGeometry::LEFTOFFSET)
+                P.drawText(QPoint(TextLeft, Baseline),
+                           L.PrefixLength == Text.size() ? Text : Text.left(L.PrefixLength));
+            if (L.SegmentLength > 0)
+                P.drawText(QPoint(TextLeft + int(L.SegmentX), Baseline),
+                           Text.mid(L.SegmentStart, L.SegmentLength));
             P.setClipping(false);
+            if (RowEnds) {
+                const qint64 RowEnd = L.PrefixWidth < 0
+                                          ? TextWidth(Text, 0, Text.size())
+                                          : EstimatedRowEnd(L, Text.size(), fAveCharWidth);
+                *RowEnds = std::max(*RowEnds, RowEnd);
+            }
         }
 
         // Number cell; filler lines keep it empty.
@@ -151,29 +175,46 @@ void TDiffControl::PaintFocusRect(QPainter &P, const TPaintContext &C) const
 
 // --- Hit-testing ------------------------------------------------------------------------
 
-qsizetype TDiffControl::DrawnLength(TLineView Text) const
+TRowLayout TDiffControl::RowLayout(const QString &Text) const
 {
-    // Laying out a row costs time in its whole length, and a 50 MB line would freeze the
-    // view. The view never scrolls further than a few hundred characters, so a prefix
-    // twice the pixels that can come into view (and at least 4096 characters) shows all
-    // that can be seen, for any font whose characters are at least half a pixel wide.
-    const qsizetype Limit =
-        std::max<qsizetype>(4096, 2 * qsizetype(fHorzDelta + viewport()->width()));
-    if (Text.Size() <= Limit)
-        return Text.Size();
-    qsizetype N = Limit;
-    if (Text.IsWide() && QChar::isHighSurrogate(Text.Wide()[N - 1].unicode()))
-        --N;
-    return N;
+    // Text positions from the gutter edge to the right edge of the client area.
+    const TDiffGeometry Geo = Geometry();
+    const qint64 Left = qint64(fHorzDelta) - TDiffGeometry::LEFTOFFSET;
+    const qint64 Right = Left + std::max(Geo.ClientWidth - Geo.GutterWidth(), 1);
+    return LayoutRow(Text, Left, Right, fAveCharWidth,
+                     [this](const QString &T, qsizetype Start, qsizetype Length) {
+                         if (Start != 0 || Length < csShortRow)
+                             return TextWidth(T, Start, Length);
+                         // Far into a screen of long rows every paint needs their prefixes.
+                         if (fPrefixWidths.size() > 4096)
+                             fPrefixWidths.clear();
+                         const QPair<const void *, qsizetype> Key(T.constData(), Length);
+                         auto It = fPrefixWidths.constFind(Key);
+                         if (It == fPrefixWidths.cend())
+                             It = fPrefixWidths.insert(Key, TextWidth(T, 0, Length));
+                         return It.value();
+                     });
 }
 
-QString TDiffControl::ShownText(int Row) const
+QTextLine TDiffControl::LayOutAsOneRun(QTextLayout &Layout)
 {
-    // Only the part that can be drawn becomes a string: a row's line stays in its store.
-    const TLineView Text = fLines.Text(Row);
-    const qsizetype Length = DrawnLength(Text);
-    return Text.IsWide() ? Text.Wide().left(Length).toString()
-                         : Text.Narrow().left(Length).toString();
+    QTextOption Option;
+    Option.setWrapMode(QTextOption::NoWrap);
+    Layout.setTextOption(Option);
+    Layout.beginLayout();
+    QTextLine Line = Layout.createLine();
+    if (Line.isValid())
+        Line.setNumColumns(int(Layout.text().size()));
+    Layout.endLayout();
+    return Line;
+}
+
+qint64 TDiffControl::TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const
+{
+    QTextLayout Layout(Start == 0 && Length == Text.size() ? Text : Text.mid(Start, Length),
+                       font());
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    return Line.isValid() ? qRound64(Line.naturalTextWidth()) : 0;
 }
 
 bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets) const
@@ -181,17 +222,9 @@ bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets
     const int Length = int(Text.size());
     Offsets.assign(size_t(Length) + 1, 0);
     QTextLayout Layout(Text, font());
-    QTextOption Option;
-    Option.setWrapMode(QTextOption::NoWrap);
-    Layout.setTextOption(Option);
-    Layout.beginLayout();
-    QTextLine Line = Layout.createLine();
-    if (!Line.isValid()) {
-        Layout.endLayout();
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    if (!Line.isValid())
         return false;
-    }
-    Line.setNumColumns(Length);
-    Layout.endLayout();
     for (int I = 0; I < Length; ++I)
         Offsets[size_t(I)] = qRound(Line.cursorToX(I));
     Offsets[size_t(Length)] = qRound(Line.naturalTextWidth());
@@ -206,18 +239,44 @@ QPoint TDiffControl::ClientPtToTextPoint(QPoint Pt) const
     // Outside the rows (under a short text, say): the middle row on screen.
     if (Row < 0 || Row >= Count)
         return QPoint(0, Geo.MiddleRow(Count));
-    const QString Shown = ShownText(Row);
-    if (Shown.isEmpty())
+    const QString &Text = fLines.Strings(Row);
+    if (Text.isEmpty())
         return QPoint(0, Row);
-    std::vector<int> Offsets;
-    if (!GetCharOffsets(Shown, Offsets))
-        return QPoint(0, Row);
-    // Columns whose caret lies left of the point: 0 left of the text, k + 1 inside
-    // character k, the length beyond the end.
-    const int X = Geo.XInText(Pt.x());
-    const int Length = int(Shown.size());
-    int Column = 0;
-    while (Column < Length && Offsets[size_t(Column)] < X)
-        ++Column;
-    return QPoint(Column, Row);
+    return QPoint(ColumnAt(Text, Geo.XInText(Pt.x())), Row);
+}
+
+// Columns whose caret lies left of X: 0 left of the text, k + 1 inside character k, the
+// length beyond the end. The carets are those of the row's layout at the current offset,
+// so a press maps to the character drawn under it.
+int TDiffControl::ColumnAt(const QString &Text, int X) const
+{
+    const TRowLayout L = RowLayout(Text);
+    auto CaretsBelow = [this, &Text, X](qsizetype Start, qsizetype Length, qint64 Origin) {
+        std::vector<int> Offsets;
+        const QString Run = Start == 0 && Length == Text.size() ? Text : Text.mid(Start, Length);
+        if (!GetCharOffsets(Run, Offsets))
+            return qsizetype(-1);
+        qsizetype Column = 0;
+        while (Column < Length && Origin + Offsets[size_t(Column)] < X)
+            ++Column;
+        return Column;
+    };
+    const qsizetype Length = Text.size();
+    if (L.PrefixWidth < 0 || X <= L.PrefixWidth || L.PrefixLength == Length) {
+        const qsizetype Column = CaretsBelow(0, L.PrefixLength, 0);
+        return int(std::max<qsizetype>(Column, 0));
+    }
+    // The characters between the exact prefix and the segment, one average width apart,
+    // then the invisible ones passed over, all at the segment's start.
+    const qsizetype VirtualEnd = L.SegmentLength > 0 ? L.SkipStart : Length;
+    const qint64 Ave = std::max(fAveCharWidth, 1);
+    const qsizetype Column =
+        L.PrefixLength + qsizetype(std::min<qint64>((X - L.PrefixWidth + Ave - 1) / Ave,
+                                                    VirtualEnd - L.PrefixLength));
+    if (Column < VirtualEnd || L.SegmentLength == 0)
+        return int(Column);
+    if (X <= L.SegmentX)
+        return int(L.SkipStart);
+    const qsizetype InSegment = CaretsBelow(L.SegmentStart, L.SegmentLength, L.SegmentX);
+    return int(L.SegmentStart + std::max<qsizetype>(InSegment, 0));
 }

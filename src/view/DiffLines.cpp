@@ -5,6 +5,8 @@
 
 #include "LxHugePages.h"
 
+#include <algorithm>
+
 namespace {
 
 quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
@@ -17,7 +19,8 @@ quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
 } // namespace
 
 TDiffLines::TDiffLines(const TDiffLines &Other)
-    : fTexts(Other.fTexts), fWords(Other.fWords), fStores(Other.fStores), fOwned(Other.fOwned)
+    : fTexts(Other.fTexts), fWords(Other.fWords), fStores(Other.fStores), fOwned(Other.fOwned),
+      fLongest(Other.fLongest)
 {
 }
 
@@ -45,7 +48,21 @@ void TDiffLines::CheckListIndex(int Index) const
 
 QString TDiffLines::Strings(int Index) const
 {
-    return Text(Index).ToString();
+    const TLineView text = Text(Index);
+    if (text.IsEmpty())
+        return QString();
+    if (text.IsWide())
+        return QString::fromRawData(reinterpret_cast<const QChar *>(text.Wide().utf16()),
+                                    text.Size());
+    // Painting asks for the rows on screen at every paint, and measures kept for a row's
+    // characters depend on them staying put; a screen of rows is a few dozen entries.
+    constexpr qsizetype csWidenedRows = 1024;
+    auto it = fWidened.constFind(text.Data());
+    if (it != fWidened.cend() && it->size() == text.Size())
+        return *it;
+    if (fWidened.size() >= csWidenedRows)
+        fWidened.clear();
+    return *fWidened.insert(text.Data(), text.ToString());
 }
 
 TLineView TDiffLines::Text(int Index) const
@@ -59,7 +76,7 @@ QStringList TDiffLines::Texts(int Start, int Length) const
     const int end = Length < 0 ? Count() : Start + Length;
     QStringList texts;
     for (int i = Start; i < end; ++i)
-        texts.append(Strings(i));
+        texts.append(Text(i).ToString());
     return texts;
 }
 
@@ -88,6 +105,7 @@ void TDiffLines::SetString(int Index, const QString &S)
 {
     CheckListIndex(Index);
     fTexts[Index] = Own(S);
+    fLongest = std::max(fLongest, S.size());
     Changed();
 }
 
@@ -106,6 +124,7 @@ void TDiffLines::SetText(int Index, const TDiffLines &Source, int SourceIndex)
     if (!text.IsEmpty() && kept.IsEmpty())
         kept = Own(text.ToString());
     fTexts[Index] = kept;
+    fLongest = std::max(fLongest, kept.Size());
     Changed();
 }
 
@@ -114,6 +133,7 @@ int TDiffLines::AddLineInfo(const QString &S, quint32 LineNum, quint32 ClrIndex)
     const quint32 Word = PackWord(LineNum, ClrIndex);
     fTexts.push_back(Own(S));
     fWords.push_back(Word);
+    fLongest = std::max(fLongest, S.size());
     Changed();
     return Count() - 1;
 }
@@ -123,8 +143,10 @@ int TDiffLines::AddLineInfo(const TLineStore &Store, qsizetype Line, quint32 Lin
 {
     const quint32 Word = PackWord(LineNum, ClrIndex);
     Keep(Store);
-    fTexts.push_back(Store.Line(Line));
+    const TLineView Text = Store.Line(Line);
+    fTexts.push_back(Text);
     fWords.push_back(Word);
+    fLongest = std::max(fLongest, Text.Size());
     Changed();
     return Count() - 1;
 }
@@ -136,6 +158,7 @@ void TDiffLines::InsertLineInfo(int Index, const QString &S, quint32 LineNum, qu
         throw EDiffListError(Index);
     fTexts.insert(Index, Own(S));
     fWords.insert(Index, Word);
+    fLongest = std::max(fLongest, S.size());
     Changed();
 }
 
@@ -158,6 +181,8 @@ void TDiffLines::ClearRows()
     fWords.clear();
     fStores.clear();
     fOwned.clear();
+    fWidened.clear();
+    fLongest = 0;
 }
 
 void TDiffLines::Clear()
@@ -222,6 +247,8 @@ void TDiffLines::Assign(const TDiffLines &Other)
         fWords = Other.fWords;
         fStores = Other.fStores;
         fOwned = Other.fOwned;
+        fWidened.clear(); // keys of stores this list may no longer hold
+        fLongest = Other.fLongest;
     }
     Changed();
 }
@@ -230,8 +257,10 @@ void TDiffLines::Assign(const QStringList &Lines)
 {
     ClearRows();
     fTexts.reserve(Lines.size());
-    for (const QString &line : Lines)
+    for (const QString &line : Lines) {
         fTexts.push_back(Own(line));
+        fLongest = std::max(fLongest, line.size());
+    }
     fWords.fill(0u, Lines.size());
     Changed();
 }
@@ -242,8 +271,10 @@ void TDiffLines::Assign(const TLineStore &Lines)
     Reserve(int(Lines.Count()));
     if (!Lines.IsEmpty())
         fStores.push_back(Lines);
-    for (qsizetype i = 0; i < Lines.Count(); ++i)
+    for (qsizetype i = 0; i < Lines.Count(); ++i) {
         fTexts.push_back(Lines.Line(i));
+        fLongest = std::max(fLongest, Lines.Line(i).Size());
+    }
     fWords.fill(0u, Lines.Count());
     Changed();
 }

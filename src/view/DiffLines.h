@@ -7,6 +7,7 @@
 #include "LineStore.h"
 #include "LxError.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 
@@ -53,8 +54,11 @@ public:
     // Capacity hint for bulk fills; no notification.
     void Reserve(int Rows);
 
-    // Row text, as a string of its own. Prerequisites: 0 <= Index < Count, else
-    // EDiffListError.
+    // Row text as a string that shares the row's characters where it can: valid until the
+    // list is cleared, reassigned or destroyed, so hold it no longer (Texts gives copies).
+    // Repeated calls give the same characters (the same constData), also for a row held
+    // one byte a character, which is widened once and kept. Prerequisites: 0 <= Index <
+    // Count, else EDiffListError.
     QString Strings(int Index) const;
     // Row text as a view, valid until the list is cleared, reassigned or destroyed.
     // Prerequisites as Strings.
@@ -66,6 +70,9 @@ public:
     void SetText(int Index, const TDiffLines &Source, int SourceIndex);
     // Row texts Start .. Start+Length-1 as strings of their own (Length -1: to the end).
     QStringList Texts(int Start = 0, int Length = -1) const;
+    // Characters of the longest row: exact after a fill, Assign or Clear; it may stay above
+    // the longest row once rows were shortened or deleted (kept cheap for big lists).
+    qsizetype LongestLength() const { return fLongest; }
 
     // Appends a row whose word is ClrIndex << 28 | LineNum; returns its index.
     // ClrIndex above 15 raises EDiffControlError before anything changes. LineNum is
@@ -119,6 +126,9 @@ private:
     // are deleted or replaced leave their text here until the list is cleared.
     QList<TLineStore> fStores;
     QList<QString> fOwned;
+    // Rows held one byte a character, widened for Strings: first character -> the row.
+    mutable QHash<const void *, QString> fWidened;
+    qsizetype fLongest = 0;
     int fUpdateCount = 0;
 };
 

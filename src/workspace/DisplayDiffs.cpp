@@ -2,12 +2,15 @@
 
 #include "Diff.h"
 #include "DiffLines.h"
+#include "LxError.h"
 
 
 const QString SLxZurediViveChanges = QStringLiteral("  Changes: %d %s");
 const QString SLxZurediViveApprox = QStringLiteral("Approx. %d%% complete");
 const QString SLxZurediViveCaseIgnored = QStringLiteral("Case Ignored");
 const QString SLxZurediViveBlanksIgnored = QStringLiteral("Blanks Ignored");
+const QString SLxZurediViveScriptMismatch =
+    QStringLiteral("The comparison does not fit the texts as they are now. Compare them again.");
 
 
 namespace {
@@ -24,11 +27,50 @@ int RowCount(const TDiff &Diff, qsizetype Lines1Count, bool ShowDiffOnly)
     return int(rows);
 }
 
+// Walks the records as the layout does and checks every line it would read, so that a
+// script computed for other texts is refused before any row changes. A script of these
+// texts pairs the unchanged lines in order, so y is where that pairing stands, and the
+// lines after the last record pair up to the end of both texts.
+void CheckScriptFits(const std::vector<TChangeRec> &Changes, qsizetype Count1,
+                     qsizetype Count2)
+{
+    qsizetype j = 0, k = 0;
+    for (const TChangeRec &rec : Changes) {
+        bool fits = rec.Range > 0 && rec.x >= j && rec.x <= Count1;
+        if (fits) {
+            k += rec.x - j;
+            j = rec.x;
+        }
+        switch (rec.Kind) {
+        case ckAdd:
+            fits = fits && rec.y == k && k + rec.Range <= Count2;
+            k += rec.Range;
+            break;
+        case ckModify:
+            fits = fits && rec.y == k && j + rec.Range <= Count1 && k + rec.Range <= Count2;
+            j += rec.Range;
+            k += rec.Range;
+            break;
+        case ckDelete:
+            fits = fits && j + rec.Range <= Count1;
+            j += rec.Range;
+            break;
+        default:
+            fits = false;
+        }
+        if (!fits)
+            throw ELxError(SLxZurediViveScriptMismatch);
+    }
+    if (Count1 - j != Count2 - k)
+        throw ELxError(SLxZurediViveScriptMismatch);
+}
+
 } // namespace
 
 void DisplayDiffs(const TDiff &Diff, const TLineStore &Lines1, const TLineStore &Lines2,
                   bool ShowDiffOnly, TDiffLines &Left, TDiffLines &Right)
 {
+    CheckScriptFits(Diff.Changes(), Lines1.Count(), Lines2.Count());
     TDiffLinesUpdate leftUpdate(Left), rightUpdate(Right);
     Left.Clear();
     Right.Clear();

@@ -5,9 +5,43 @@
 
 #include <algorithm>
 
+const QString SLxZurediViveRowsMismatch = QStringLiteral(
+    "The rows of the two sides do not belong to one comparison. Compare the texts again.");
+
+namespace {
+
+// Rows laid out from one script: as many on each side, the same colour row for row, and
+// a line number exactly where the row holds a line of that side (fillers stand opposite
+// added and deleted lines).
+bool RowsCorrespond(const TDiffLines &Side1, const TDiffLines &Side2)
+{
+    if (Side1.Count() != Side2.Count())
+        return false;
+    for (int r = 0; r < Side1.Count(); ++r) {
+        const quint32 w1 = Side1.Word(r), w2 = Side2.Word(r);
+        const quint32 c = w1 >> DIFF_COLOR_SHIFT;
+        const bool line1 = (w1 & DIFF_NUM_MASK) != 0, line2 = (w2 & DIFF_NUM_MASK) != 0;
+        if (c != w2 >> DIFF_COLOR_SHIFT || c > 3 || line1 != (c != 1) || line2 != (c != 3))
+            return false;
+    }
+    return true;
+}
+
+// The block lies within both lists, which stand row for row for the same rows.
+void CheckBlock(const TDiffLines &Source, int Start, int Length, const TDiffLines &Merge)
+{
+    if (Source.Count() != Merge.Count() || Start < 0 || Length < 0 ||
+        qsizetype(Start) + Length > Merge.Count())
+        throw ELxError(SLxZurediViveRowsMismatch);
+}
+
+} // namespace
+
 void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &Side2,
                     TDiffLines &Merge)
 {
+    if (!RowsCorrespond(Side1, Side2))
+        throw ELxError(SLxZurediViveRowsMismatch);
     Merge.Assign(Mode == TMergeMode::FromFile2 ? Side2 : Side1);
     if (Mode != TMergeMode::Intersection)
         return;
@@ -19,6 +53,7 @@ void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &
 
 void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Merge)
 {
+    CheckBlock(Source, Start, Length, Merge);
     for (int r = Start; r < Start + Length; ++r) {
         Merge.SetText(r, Source, r);
         Merge.SetLineNum(r, Source.LineNum(r));
@@ -27,6 +62,10 @@ void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Mer
 
 void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLines)
 {
+    // Checked first: a block reaching past the end would be half deleted before the error.
+    CheckBlock(Merge, Start, Length, Merge);
+    if (Length == 0)
+        return;
     const int oldLineNum = Merge.LineNum(Start);
     const int oldClrIdx = Merge.ColorIndex(Start);
     TDiffLinesUpdate update(Merge);
@@ -48,7 +87,7 @@ QStringList MergedText(const TDiffLines &Merge)
     QStringList lines;
     for (int r = 0; r < Merge.Count(); ++r)
         if (Merge.LineNum(r) > 0)
-            lines.append(Merge.Strings(r));
+            lines.append(Merge.Text(r).ToString());
     return lines;
 }
 

@@ -12,19 +12,25 @@ class TDiffLines;
 
 enum class TMergeMode { FromFile1, FromFile2, Intersection };
 
+// Raised when rows handed to a builder do not belong to one comparison.
+extern const QString SLxZurediViveRowsMismatch;
+
 // Replaces Merge by the rows of the primary side (Side1 for FromFile1 and Intersection,
 // Side2 for FromFile2); Intersection then empties the text of every coloured row, keeping
-// its number and colour.
+// its number and colour. Side rows that do not stand row for row for one comparison (a
+// side whose text was replaced since) raise ELxError and leave Merge untouched.
 void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &Side2,
                     TDiffLines &Merge);
 
 // Copies text and number of rows Start .. Start+Length-1 of Source over the same rows of
-// Merge; colours stay. Prerequisites: the rows exist in both lists.
+// Merge; colours stay. A block outside either list, or lists of different lengths, raise
+// ELxError before anything changes.
 void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Merge);
 
 // Writes the edited lines back over the block: as many rows as before, numbered on from
 // the block's first number, with its colour; missing lines become empty rows, surplus lines
-// are dropped. One update bracket.
+// are dropped. One update bracket. A block outside Merge raises ELxError before anything
+// changes.
 void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLines);
 
 // Client height of the block editor: room for every row of the block plus the editor's

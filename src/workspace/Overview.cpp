@@ -2,6 +2,8 @@
 
 #include "DiffLines.h"
 
+#include <algorithm>
+
 std::vector<TStripBar> StripBars(const TDiffLines &Rows, int Height)
 {
     std::vector<TStripBar> bars;
@@ -19,10 +21,11 @@ std::vector<TStripBar> StripBars(const TDiffLines &Rows, int Height)
         int j = i + 1;
         while (j < n && Rows.ColorIndex(j) == c)
             ++j;
-        const int top = int(float(i) * heightRatio);
-        const int bottom = int(float(j) * heightRatio);
-        if (bottom > top)
-            bars.push_back({top, bottom, c});
+        // Every run shows, if only as one pixel row: a single changed line in a long
+        // text is what the strip is there to find.
+        const int top = std::min(int(float(i) * heightRatio), Height - 1);
+        const int bottom = std::max(int(float(j) * heightRatio), top + 1);
+        bars.push_back({top, std::min(bottom, Height), c});
         i = j;
     }
     return bars;
@@ -32,7 +35,10 @@ int MarkerY(int TopVisibleLine, int VisibleLines, int RowCount, int ClientHeight
 {
     if (RowCount <= 0)
         return 0;
-    const qint64 middle = TopVisibleLine + VisibleLines / 2;
+    // The middle of the rows on screen: of a text shorter than the view, the middle of
+    // the text, so that the marker stays inside the strip.
+    const qint64 shown = std::max(0, std::min(VisibleLines, RowCount - TopVisibleLine));
+    const qint64 middle = TopVisibleLine + shown / 2;
     return int(qint64(ClientHeight) * middle / RowCount);
 }
 

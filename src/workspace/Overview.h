@@ -16,11 +16,12 @@ struct TStripBar
 };
 
 // One bar per run of rows with the same non-zero colour index, scaled so that Count rows
-// fill Height pixels (a single-precision ratio, as the strip always used). Runs whose two
-// edges fall on the same pixel row give no bar.
+// fill Height pixels (a single-precision ratio, as the strip always used). A run whose two
+// edges fall on the same pixel row still gets that one row.
 std::vector<TStripBar> StripBars(const TDiffLines &Rows, int Height);
 
-// The marker's pixel row: the middle row on screen, scaled to the marker column's height.
+// The marker's pixel row: the middle of the rows on screen, scaled to the marker column's
+// height; always inside the column.
 int MarkerY(int TopVisibleLine, int VisibleLines, int RowCount, int ClientHeight);
 
 // The row a click at Y on a strip StripHeight high stands for.

@@ -3,7 +3,37 @@
 #include "LxScriptedDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Acts on the next file dialog as soon as it is up, from inside its modal loop.
+class TAnswerFileDialog
+{
+public:
+    explicit TAnswerFileDialog(std::function<void(QFileDialog &)> act)
+    {
+        fTimer.setInterval(0);
+        QObject::connect(&fTimer, &QTimer::timeout, [this, act] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                fTimer.stop();
+                act(*dialog);
+            }
+        });
+        fTimer.start();
+    }
+
+private:
+    QTimer fTimer;
+};
+
+} // namespace
 
 TEST(ErrorDlg, ShowsTheErrorBoxTitledErrorUnlessGivenACaption)
 {
@@ -23,9 +53,10 @@ TEST(ScriptedDialogs, AnswersInOrderThenCancels)
     dialogs.openAnswers = {"/tmp/a", "/tmp/b"};
     dialogs.colorAnswers.push_back(QColor(Qt::red));
     ILxDialogs &d = LxDialogs();
-    EXPECT_EQ(d.getOpenFileName(nullptr, "Open", "/home", "*"), "/tmp/a");
-    EXPECT_EQ(d.getOpenFileName(nullptr, "Open", "/x", "*"), "/tmp/b");
-    EXPECT_EQ(d.getOpenFileName(nullptr, "Open", "/y", "*"), "");
+    int filter = 0;
+    EXPECT_EQ(d.getOpenFileName(nullptr, "Open", "/home", "*", filter), "/tmp/a");
+    EXPECT_EQ(d.getOpenFileName(nullptr, "Open", "/x", "*", filter), "/tmp/b");
+    EXPECT_EQ(d.getOpenFileName(nullptr, "Open", "/y", "*", filter), "");
     ASSERT_EQ(dialogs.openAsks.size(), 3u);
     EXPECT_EQ(dialogs.openAsks[1].initialPath, "/x");
     QColor c(Qt::blue);
@@ -86,4 +117,48 @@ TEST(FontToQFont, StylesSizeAndFaceBothWays)
     f.Size = 100000; // a damaged setting
     EXPECT_EQ(LxFontToQFont(f).pointSize(), 400);
     EXPECT_EQ(LxDefaultGuiFont().Name, QApplication::font().family());
+}
+
+TEST(QtDialogs, OpenDialogShowsCaptionsKeepsTheEntryAndLeavesTheConfigFolderAlone)
+{
+    QTemporaryDir config, files;
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString file = files.filePath("a.cpp");
+    QFile(file).open(QIODevice::WriteOnly);
+    const QString filter = "Any File(*.*) (*);;C++(*.c;*.cpp;*.h;*.hpp) (*.c *.cpp *.h *.hpp);;"
+                           "Text(*.txt) (*.txt)";
+
+    QStringList shown;
+    int openedOn = -1;
+    int selected = 2;
+    {
+        TAnswerFileDialog answer([&](QFileDialog &dialog) {
+            auto *types = dialog.findChild<QComboBox *>("fileTypeCombo");
+            ASSERT_TRUE(types);
+            for (int i = 0; i < types->count(); ++i)
+                shown << types->itemText(i);
+            openedOn = types->currentIndex();
+            types->setCurrentIndex(1);
+            dialog.selectFile(file);
+            QMetaObject::invokeMethod(&dialog, "accept"); // the Open button
+        });
+        EXPECT_EQ(LxDialogs().getOpenFileName(nullptr, QString(), files.path(), filter, selected),
+                  file);
+    }
+    EXPECT_EQ(shown, (QStringList{"Any File(*.*)", "C++(*.c;*.cpp;*.h;*.hpp)", "Text(*.txt)"}));
+    EXPECT_EQ(openedOn, 2);
+    EXPECT_EQ(selected, 1);
+    {
+        // Cancelled: the entry stays as it was.
+        TAnswerFileDialog answer([](QFileDialog &dialog) { dialog.reject(); });
+        EXPECT_EQ(LxDialogs().getOpenFileName(nullptr, QString(), files.path(), filter, selected),
+                  QString());
+    }
+    EXPECT_EQ(selected, 1);
+    // The toolkit's own dialog state is no second settings file beside the program's.
+    const QStringList written =
+        QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }

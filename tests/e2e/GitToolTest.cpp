@@ -138,8 +138,10 @@ TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
     EXPECT_EQ(Unmerged(), QStringList{"notes.txt"});
     EXPECT_TRUE(ReadBytes(repo + "/notes.txt").contains("<<<<<<<"));
 
-    // Side 2's line taken over (Tab to side 2, Down to its block, Ctrl+M), saved, closed.
-    EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"}, "Tab Down Ctrl+M Ctrl+S Ctrl+F4", &output),
+    // Side 2's line taken over (Tab past side 2's two caption-bar buttons to its view, Down to
+    // its block, Ctrl+M), saved, closed.
+    EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"}, "Tab Tab Tab Down Ctrl+M Ctrl+S Ctrl+F4",
+                  &output),
               0)
         << output.toStdString();
     EXPECT_EQ(ReadBytes(repo + "/notes.txt"), "one\ntwo (theirs)\nthree\n");

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QUrl>
 
 TEST_F(WindowTest, CompareLaysOutBothSidesAndCounts)
@@ -147,6 +148,34 @@ TEST_F(WindowTest, HistoryKeepsEightAndIgnoresCase)
     EXPECT_EQ(form->pmHistory2->actions()[0]->text(), "&Open File...");
 }
 
+TEST_F(WindowTest, SideTwosOpenDialogStartsOnTheFilterChosenInSideOnes)
+{
+    const QString a = WriteFile("a.cpp", "a\n"), b = WriteFile("b.cpp", "b\n");
+    dialogs.filterAnswers.push_back(2); // "C++(...)" chosen in side 1's dialog
+    Open(1, a);
+    dialogs.filterAnswers.push_back(8); // side 2's own choice is not kept
+    Open(2, b);
+    Open(2, b);
+    dialogs.openAnswers.push_back(QString()); // side 1: a choice cancelled is not kept
+    dialogs.filterAnswers.push_back(5);
+    Run(A().actOpen1);
+    dialogs.filterAnswers.clear();
+    Open(2, b);
+    QList<int> openedOn;
+    for (const auto &ask : dialogs.openAsks)
+        openedOn << ask.selectedFilter;
+    EXPECT_EQ(openedOn, (QList<int>{0, 2, 2, 2, 2}));
+
+    // The entries are the captions as written, each followed by the patterns Qt matches.
+    QStringList captions;
+    for (const QString &entry : dialogs.openAsks[0].filter.split(";;"))
+        captions << entry.left(entry.lastIndexOf('(')).trimmed();
+    EXPECT_EQ(captions, (QStringList{"Any File(*.*)", "Pascal(*.pas;*.dpr;*.dfm;*.xfm)",
+                                     "C++(*.c;*.cpp;*.h;*.hpp)", "c#(*.cs)", "Python(*.py)",
+                                     "HTML(*.html;*.htm)", "CSS(*.css)", "JavaScript(*.js)",
+                                     "Text(*.txt)"}));
+}
+
 TEST_F(WindowTest, DropTakesTheFirstWholePathOnly)
 {
     // A path longer than 260 characters is taken whole.
@@ -204,6 +233,37 @@ TEST_F(WindowTest, ScrollingStaysInStepAndClamps)
     View(1)->SetHorzScroll(25);
     View(1)->SetTopVisibleLine(0);
     EXPECT_EQ(View(2)->HorzScroll(), 25);
+}
+
+TEST_F(WindowTest, BothViewsScrollToTheEndOfTheWidestRowOfEitherSide)
+{
+    const QString longRow = QString(3000, 'x') + "end";
+    Paste(1, "short\nsame");
+    Paste(2, longRow + "\nsame");
+    ASSERT_TRUE(Run(A().actCompare));
+    // Side 1 has no long row, yet it leads both views to the end of side 2's row.
+    EXPECT_EQ(View(1)->HorzExtent(), View(2)->HorzExtent());
+    // Dragged to the far end until the range stops growing: the side that paints the long
+    // row finds its characters wider than the average and widens both ranges.
+    QScrollBar *bar = View(1)->horizontalScrollBar();
+    for (int before = -1, drags = 0; bar->maximum() != before && drags < 5; ++drags) {
+        before = bar->maximum();
+        View(1)->HScroll(TDiffControl::sbThumbPosition, bar->maximum());
+        for (int side : {1, 2})
+            View(side)->viewport()->grab();
+    }
+    EXPECT_GT(View(1)->HorzScroll() + View(1)->viewport()->width(),
+              int(longRow.size()) * View(1)->AveCharWidth());
+    EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
+    const QPoint end(View(2)->viewport()->width() - View(2)->AveCharWidth(), 4);
+    EXPECT_EQ(View(2)->ClientPtToTextPoint(end).x(), longRow.size());
+
+    // A new comparison of short texts takes the range and the offset back.
+    Paste(2, "short\nother");
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(View(1)->HorzExtent(), 256 * View(1)->AveCharWidth());
+    EXPECT_LT(View(1)->HorzScroll(), View(1)->HorzExtent());
+    EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
 }
 
 TEST_F(WindowTest, StripClickAndMarker)

@@ -2,6 +2,7 @@
 // "Combine Text" dialog, save, and read the saved bytes.
 #include "MergeFixture.h"
 
+#include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -220,6 +221,43 @@ TEST_F(EditTest, CtrlEnterClosesWithoutABreakAndEnterAddsOne)
     EXPECT_EQ(editorSize.width(), form->width() - 20);
     EXPECT_EQ(editorSize.height(),
               EditorClientHeight(3, View(3)->LineHeight(), View(3)->height()));
+}
+
+TEST_F(MergeTest, CombineTextOpensReadyToTypeAtTheSizeOfItsBlock)
+{
+    // Blocks of one and two rows, in a wide and in a narrow window: the client height
+    // follows the rule rather than the editor's own minimum, the editor has the keyboard
+    // with the caret at the start, and the hint shows whole in the font in use.
+    for (int rows : {1, 2}) {
+        SCOPED_TRACE(rows);
+        form->resize(rows == 1 ? 752 : 420, form->height());
+        // The edit of the first round is thrown away by the second comparison.
+        dialogs.saveQuestionAnswers = {ILxDialogs::SaveAnswer::Discard};
+        Compare("a\nb\nc\nd", rows == 1 ? "a\nB\nc\nd" : "a\nB\nC\nd");
+        Merge(A().actMergeFromFile1);
+        Press(3, 1);
+        ASSERT_EQ(View(3)->FocusLength(), rows);
+        QSize shown;
+        AnswerEditor([&](TLxDiffEditorForm &d) {
+            shown = d.size();
+            // The widget that holds the keyboard while the dialog is the active window.
+            QWidget *focused = d.focusWidget();
+            ASSERT_EQ(focused, d.Memo);
+            QTest::keyClicks(focused, "typed");
+            QTest::keyClick(focused, Qt::Key_Space);
+            EXPECT_TRUE(d.isVisible()) << "Space closed the dialog";
+            EXPECT_GE(d.Label1->width(), d.Label1->sizeHint().width());
+            EXPECT_GE(d.Label1->height(), d.Label1->sizeHint().height());
+            EXPECT_LE(d.Label1->mapTo(&d, QPoint(d.Label1->width(), 0)).x(), d.width());
+        });
+        ASSERT_TRUE(Run(A().actEditFocusedText));
+        EXPECT_EQ(shown.height(),
+                  EditorClientHeight(rows, View(3)->LineHeight(), View(3)->height()));
+        if (rows == 1) {
+            EXPECT_EQ(shown.width(), form->width() - 20);
+        }
+        EXPECT_EQ(Merged()[1], "typed b");
+    }
 }
 
 TEST(EditorSize, Figures)

@@ -591,22 +591,24 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
                            "E&xit"}));
     const QList<QAction *> options = bar[1]->menu()->actions();
     EXPECT_EQ(Items(options),
-              QStringList({"Ignore &Blank Space", "&Ignore Case", "Only &Difference", "-",
-                           "&Horizontal Split", "-", "> Highlight &Color", "-", "&Font..."}));
-    EXPECT_EQ(Items(options[6]->menu()->actions()),
+              QStringList({"Ignore &Blank Space", "&Ignore Case", "Only &Difference",
+                           "Highlight Changes &Within Lines", "-", "&Horizontal Split", "-",
+                           "> Highlight &Color", "-", "&Font..."}));
+    EXPECT_EQ(Items(options[7]->menu()->actions()),
               QStringList({"&Added Line", "&Modified Line", "Deleted Line"}));
     const QList<QAction *> operation = bar[2]->menu()->actions();
     EXPECT_EQ(Items(operation),
               QStringList({"&Compare", "&Refresh and Re-compare", "Abort Compariso&n", "-",
                            "&Next Difference", "&Previous Difference",
                            "Return &to Source Code Editor", "-", "> &Merge File",
-                           "&Merge Current Text", "&Edit Current Text"}));
+                           "&Merge Current Text", "&Edit Current Text", "-", "&Undo",
+                           "&Redo"}));
     EXPECT_EQ(operation[8]->menu(), form->mnuMergeOptions);
     EXPECT_EQ(Items(form->mnuMergeOptions->actions()),
               QStringList({"Top/&Left File is Primary", "Bottom/&Right File is Primary",
                            "Inte&rsection of the Two Files"}));
 
-    // Icons where the command has one; check marks on the four options.
+    // Icons where the command has one; check marks on the option switches.
     for (QAction *item : bar[0]->menu()->actions() + options + operation) {
         const QAction *command = item == operation[0] ? A().actCompare : item;
         if (!item->isSeparator() && !item->menu() && A().ImageIndex(command) >= 0) {
@@ -616,7 +618,7 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
     EXPECT_FALSE(operation[0]->icon().isNull());
     EXPECT_FALSE(operation[8]->icon().isNull());
     for (QAction *option : {A().actIgnoreBlanks, A().actIgnoreCase, A().actShowDiffOnly,
-                            A().actSplitHorizontally})
+                            A().actWithinLines, A().actSplitHorizontally})
         EXPECT_TRUE(option->isCheckable()) << option->objectName().toStdString();
     EXPECT_FALSE(form->mnuMergeOptions->toolTipsVisible());
 }
@@ -779,6 +781,7 @@ TEST_F(Shell, SwitchStoredAsOneStartsChecked)
         {"IgnoreBlanks", &TActionList::actIgnoreBlanks},
         {"IgnoreCase", &TActionList::actIgnoreCase},
         {"ShowDiffOnly", &TActionList::actShowDiffOnly},
+        {"HighlightWithinLines", &TActionList::actWithinLines},
     };
     for (const auto &[ident, command] : switches) {
         SCOPED_TRACE(ident);

@@ -183,6 +183,82 @@ TEST(DiffControlPaint, AHugeRowLooksAndMapsLikeItsVisibleStart)
             << X;
 }
 
+TEST(DiffControlPaint, ZeroWidthCharactersHideNoText)
+{
+    // Thousands of zero-width spaces before a row's text: the text shows as it does without
+    // them, at every offset, and a press on its last glyph maps to the end of the row.
+    const QString Visible = QStringLiteral("HIDDEN TEXT HERE");
+    for (int Spaces : {5000, 300000}) {
+        SCOPED_TRACE(Spaces);
+        TPaintView Hidden, Plain;
+        for (TPaintView *T : {&Hidden, &Plain})
+            T->SetClient(400, 60);
+        const QString Text = QString(Spaces, QChar(0x200B)) + Visible;
+        Hidden.View->Lines().AddLineInfo(Text, 1, 2);
+        Plain.View->Lines().AddLineInfo(Visible, 1, 2);
+        const int G = Hidden.G();
+        const auto Shown = InkSpan(Hidden.Render(), G, 399, Hidden.Top(0), Hidden.Top(0) + 15);
+        const auto Expected = InkSpan(Plain.Render(), G, 399, Plain.Top(0), Plain.Top(0) + 15);
+        ASSERT_GE(Expected.first, 0);
+        EXPECT_EQ(Shown, Expected);
+        EXPECT_EQ(Hidden.View->ClientPtToTextPoint(QPoint(Shown.second, 10)).x(), Text.size());
+    }
+}
+
+TEST(DiffControlPaint, TheLastCharacterOfTheWidestRowCanBeScrolledIntoView)
+{
+    // The horizontal range covers the widest row, counted in average widths; where the
+    // characters are wider, painting at the end of the range finds out and widens it.
+    struct Case
+    {
+        const char *Name;
+        const char *Family;
+        QString Row;
+    } Cases[] = {
+        {"3000 characters", "DejaVu Sans Mono", QStringLiteral("abcdefghij").repeated(300)},
+        {"a change at column 200000", "DejaVu Sans Mono", QString(200000, u'x') + "CHANGED"},
+        {"characters wider than the average", "DejaVu Sans", QString(3000, u'W') + "end"},
+        {"tabs", "DejaVu Sans Mono", QString(500, u'\t') + "end"},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TPaintView T;
+        QFont Font = T.View->font();
+        Font.setFamily(QString::fromLatin1(C.Family));
+        T.View->setFont(Font);
+        T.SetClient(400, 60);
+        T.View->Lines().AddLineInfo(QStringLiteral("short"), 1, 0);
+        T.View->Lines().AddLineInfo(C.Row, 2, 2);
+        const int Ave = T.View->AveCharWidth();
+        QScrollBar *Bar = T.View->horizontalScrollBar();
+        EXPECT_GE(Bar->maximum() + Bar->pageStep(), int(C.Row.size()) * Ave);
+
+        // Dragging the thumb to the far end, as often as the range grows under it.
+        int Drags = 0;
+        for (int Before = -1; Bar->maximum() != Before && Drags < 5; ++Drags) {
+            Before = Bar->maximum();
+            T.View->HScroll(TDiffControl::sbThumbPosition, Bar->maximum());
+            T.Render();
+        }
+        EXPECT_LE(Drags, 3);
+        EXPECT_EQ(T.View->HorzScroll(), Bar->maximum());
+        const int Y = T.Top(1) + 8;
+        const QImage Img = T.Render();
+        const auto [First, Last] = InkSpan(Img, T.G(), 399, T.Top(1), T.Top(1) + 15);
+        ASSERT_GE(Last, 0);
+        EXPECT_LT(Last, 399 - Ave / 2) << "room after the end";
+        EXPECT_EQ(T.View->ClientPtToTextPoint(QPoint(Last, Y)).x(), C.Row.size());
+
+        // Right at the end moves no further; page left and right come back to it.
+        QTest::keyClick(T.View.get(), Qt::Key_Right);
+        EXPECT_EQ(T.View->HorzScroll(), Bar->maximum());
+        Bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+        for (int Pages = 0; Pages < 3; ++Pages)
+            Bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        EXPECT_EQ(T.View->HorzScroll(), Bar->maximum());
+    }
+}
+
 TEST(DiffControlPaint, FocusRectangleOnlyWithFocusAndBlocksOn)
 {
     TPaintView T;

@@ -323,4 +323,64 @@ TEST(DiffControlInput, DropsReachTheHandlerOnlyWhileOneIsSet)
     EXPECT_FALSE(Drop(&Mime));
 }
 
+// A drag event as a source that prefers Proposed makes Qt send it (a file manager offering
+// copy or move proposes move).
+template <typename TEvent>
+struct TProposedDrop : TEvent
+{
+    TProposedDrop(QPoint Pos, Qt::DropActions Offered, Qt::DropAction Proposed,
+                  const QMimeData *Mime)
+        : TEvent(Pos, Offered, Mime, Qt::LeftButton, Qt::NoModifier)
+    {
+        this->m_defaultAction = Proposed;
+        this->m_dropAction = Proposed;
+    }
+};
+
+TEST(DiffControlInput, DropsAreTakenAsCopiesOnly)
+{
+    // A drop only reads the file: a source that honours "move" must not be told to delete
+    // or relocate it, and a source that offers no copy gets no drop.
+    TView T;
+    int Drops = 0;
+    T.View->OnDropFiles = [&](TDiffControl *, const QStringList &, bool &Handled) {
+        ++Drops;
+        Handled = true;
+    };
+    QMimeData Mime;
+    Mime.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.txt"))});
+    const QPoint Pos(10, 10);
+    struct Case
+    {
+        const char *Name;
+        Qt::DropActions Offered;
+        Qt::DropAction Proposed;
+        bool Taken;
+    } Cases[] = {
+        {"copy or move, move proposed", Qt::CopyAction | Qt::MoveAction, Qt::MoveAction, true},
+        {"copy or link, link proposed", Qt::CopyAction | Qt::LinkAction, Qt::LinkAction, true},
+        {"move only", Qt::MoveAction, Qt::MoveAction, false},
+        {"link only", Qt::LinkAction, Qt::LinkAction, false},
+    };
+    for (const Case &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        Drops = 0;
+        TProposedDrop<QDragEnterEvent> Enter(Pos, C.Offered, C.Proposed, &Mime);
+        QApplication::sendEvent(T.View->viewport(), &Enter);
+        EXPECT_EQ(Enter.isAccepted(), C.Taken);
+        TProposedDrop<QDragMoveEvent> Move(Pos, C.Offered, C.Proposed, &Mime);
+        QApplication::sendEvent(T.View->viewport(), &Move);
+        EXPECT_EQ(Move.isAccepted(), C.Taken);
+        TProposedDrop<QDropEvent> Drop(Pos, C.Offered, C.Proposed, &Mime);
+        QApplication::sendEvent(T.View->viewport(), &Drop);
+        EXPECT_EQ(Drop.isAccepted(), C.Taken);
+        EXPECT_EQ(Drops, C.Taken ? 1 : 0);
+        if (C.Taken) {
+            EXPECT_EQ(Enter.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(Move.dropAction(), Qt::CopyAction);
+            EXPECT_EQ(Drop.dropAction(), Qt::CopyAction);
+        }
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "DiffLines.h"
 #include "DisplayDiffs.h"
 #include "HashLine.h"
+#include "LxError.h"
 
 #include <gtest/gtest.h>
 
@@ -24,16 +25,21 @@ std::vector<TRow> Rows(const TDiffLines &lines)
     return rows;
 }
 
-void Layout(const QStringList &a, const QStringList &b, bool onlyDiff, TDiffLines &left,
-            TDiffLines &right, bool ignoreCase = false)
+void Compare(TDiff &diff, const QStringList &a, const QStringList &b, bool ignoreCase = false)
 {
     std::vector<uint32_t> f1, f2;
     for (const QString &s : a)
         f1.push_back(HashLine(s, ignoreCase, false));
     for (const QString &s : b)
         f2.push_back(HashLine(s, ignoreCase, false));
-    TDiff diff;
     ASSERT_TRUE(diff.Execute(f1.data(), f2.data(), int(f1.size()), int(f2.size())));
+}
+
+void Layout(const QStringList &a, const QStringList &b, bool onlyDiff, TDiffLines &left,
+            TDiffLines &right, bool ignoreCase = false)
+{
+    TDiff diff;
+    Compare(diff, a, b, ignoreCase);
     DisplayDiffs(diff, TLineStore(a), TLineStore(b), onlyDiff, left, right);
 }
 
@@ -76,6 +82,47 @@ TEST(DisplayDiffs, IdenticalTextsAndIgnoredCase)
     Layout({"Hello"}, {"hello"}, false, left, right, true);
     EXPECT_EQ(Rows(left), (std::vector<TRow>{{"Hello", 1, 0}}));
     EXPECT_EQ(Rows(right), (std::vector<TRow>{{"hello", 1, 0}}));
+}
+
+TEST(DisplayDiffs, RefusesAScriptOfOtherTexts)
+{
+    // The script of a b c against a x c d, laid over texts it was not computed for.
+    const QStringList a{"a", "b", "c"}, b{"a", "x", "c", "d"};
+    TDiff diff;
+    Compare(diff, a, b);
+
+    QStringList twenty;
+    for (int i = 1; i <= 20; ++i)
+        twenty << QString::number(i);
+    const struct
+    {
+        const char *name;
+        QStringList lines1, lines2;
+    } cases[] = {
+        {"shorter text 1", {"one", "two"}, b},
+        {"longer text 1", twenty, b},
+        {"shorter text 2", a, {"a"}},
+        {"longer text 2", a, twenty},
+        {"one line more in text 1 only", a + QStringList{"e"}, b},
+    };
+    for (const auto &c : cases) {
+        for (bool onlyDiff : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (onlyDiff ? ", only differences" : ""));
+            TDiffLines left, right;
+            left.AddLineInfo("kept", 1, 0);
+            right.AddLineInfo("kept", 1, 0);
+            try {
+                DisplayDiffs(diff, TLineStore(c.lines1), TLineStore(c.lines2), onlyDiff, left,
+                             right);
+                ADD_FAILURE() << "not refused";
+            } catch (const ELxError &e) {
+                EXPECT_EQ(e.message(), "The comparison does not fit the texts as they are now. "
+                                       "Compare them again.");
+            }
+            EXPECT_EQ(Rows(left), (std::vector<TRow>{{"kept", 1, 0}}));
+            EXPECT_EQ(Rows(right), (std::vector<TRow>{{"kept", 1, 0}}));
+        }
+    }
 }
 
 TEST(DisplayDiffs, StatusTexts)

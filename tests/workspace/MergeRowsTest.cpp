@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/stat.h>
@@ -101,6 +102,48 @@ TEST(MergeRows, RebuildKeepsRowCountAndNumbersOn)
         }
         EXPECT_EQ(m.Strings(4), "after");
     }
+}
+
+TEST(MergeRows, BuildersRefuseRowsOfOtherTexts)
+{
+    auto expectRefused = [](const std::function<void()> &build) {
+        try {
+            build();
+            ADD_FAILURE() << "not refused";
+        } catch (const ELxError &e) {
+            EXPECT_EQ(e.message(), "The rows of the two sides do not belong to one "
+                                   "comparison. Compare the texts again.");
+        }
+    };
+    TDiffLines s1, s2, m;
+    SideRows(s1, s2);
+    m.AddLineInfo("merged", 1, 0);
+    const QStringList merged = MergedText(m);
+
+    // Side 2 replaced by a pasted text: plain rows, as many or more.
+    const struct
+    {
+        const char *name;
+        QStringList pasted;
+    } pastes[] = {{"as many rows", {"1", "2", "3", "4", "5"}},
+                  {"more rows", {"1", "2", "3", "4", "5", "6", "7"}}};
+    for (const auto &p : pastes) {
+        SCOPED_TRACE(p.name);
+        TDiffLines plain;
+        plain.Assign(p.pasted);
+        for (TMergeMode mode : {TMergeMode::FromFile1, TMergeMode::FromFile2})
+            expectRefused([&] { BuildMergeRows(mode, s1, plain, m); });
+        expectRefused([&] { MergeBlock(plain, 1, 1, m); });
+        EXPECT_EQ(MergedText(m), merged);
+    }
+
+    // Blocks outside the rows change nothing, also not half of them.
+    BuildMergeRows(TMergeMode::FromFile1, s1, s2, m);
+    const QStringList rows = m.Texts();
+    expectRefused([&] { MergeBlock(s2, 4, 2, m); });
+    expectRefused([&] { MergeBlock(s2, -1, 1, m); });
+    expectRefused([&] { RebuildBlock(m, 3, 3, {"x", "y", "z"}); });
+    EXPECT_EQ(m.Texts(), rows);
 }
 
 TEST(MergeRows, FileBytesAreUtf8WithTheGivenBreakAfterEveryLine)

@@ -1,0 +1,69 @@
+// The merge steps taken since the merge began, to take back and redo: taking a block over
+// from a side and editing a block by hand, one step each. Both keep the merge rows' count
+// and colours, so a step is the rows it rewrote, as they were before and after, plus the
+// focus blocks of the three views around it.
+#pragma once
+
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TDiffLines;
+
+// A view's focus block: Length rows from Start; Length 0 for none.
+struct TFocusBlock
+{
+    int Start = 0;
+    int Length = 0;
+
+    friend bool operator==(const TFocusBlock &, const TFocusBlock &) = default;
+};
+// The focus blocks of side 1, side 2 and the merge view, in that order.
+using TMergeFocus = std::array<TFocusBlock, 3>;
+
+// Rows Start .. Start + Texts.size() - 1 of the merge rows: texts and packed words.
+struct TMergeRowsSnapshot
+{
+    int Start = 0;
+    QStringList Texts;
+    std::vector<quint32> Words;
+};
+
+struct TMergeStep
+{
+    TMergeRowsSnapshot Before, After;
+    TMergeFocus FocusBefore, FocusAfter;
+    std::uint64_t Id = 0;
+};
+
+class TMergeHistory
+{
+public:
+    // Forgets every step: the merge begins or ends.
+    void Clear();
+    bool CanUndo() const { return fDone > 0; }
+    bool CanRedo() const { return fDone < fSteps.size(); }
+    // Identifies the merge rows' state: 0 at the start of the merge, else the id of the
+    // latest step in effect. Ids are never reused within a merge, so an equal state means
+    // the same rows.
+    std::uint64_t State() const { return fDone > 0 ? fSteps[fDone - 1].Id : 0; }
+
+    // Records a step over rows Start .. Start + Length - 1 of Merge: call Begin before the
+    // rows change and End after. The steps that were undone are dropped.
+    // Prerequisites: the rows exist; the step keeps the count of Merge's rows.
+    void Begin(const TDiffLines &Merge, int Start, int Length, const TMergeFocus &Focus);
+    void End(const TDiffLines &Merge, const TMergeFocus &Focus);
+
+    // Puts the rows back as they were before the latest step in effect (Undo) or after the
+    // step undone last (Redo), in one update bracket; returns that step, whose focus blocks
+    // the caller restores, or null when there is none.
+    const TMergeStep *Undo(TDiffLines &Merge);
+    const TMergeStep *Redo(TDiffLines &Merge);
+
+private:
+    std::vector<TMergeStep> fSteps;
+    std::size_t fDone = 0; // steps in effect: fSteps[0 .. fDone - 1]
+    std::uint64_t fLastId = 0;
+    TMergeStep fPending;
+};
