@@ -135,6 +135,11 @@ TEST(DiffLines, RowsShareTheCharactersOfTheirStore)
         for (int Row : {0, 1})
             EXPECT_EQ(L.Text(Row).Data(), Store.Line(Row).Data());
         EXPECT_EQ(L.Text(2).Data(), Store.Line(1).Data());
+        // As strings, rows hand out the same characters at every call: a UTF-16 line's own
+        // in the store, a Latin-1 line's widened once.
+        EXPECT_EQ(static_cast<const void *>(L.Strings(1).constData()), Store.Line(1).Data());
+        EXPECT_EQ(L.Strings(0).constData(), L.Strings(0).constData());
+        EXPECT_EQ(L.Strings(0), "plain");
         Other.Assign(L);
         Other.AddLineInfo("own", 9, 2);
         Other.SetText(3, L, 0); // a row of a store is shared, not copied
