@@ -103,7 +103,7 @@ TEST_F(BigText, ProgressIsPaintedEachIntervalAndAnAbortEndsTheNextIteration)
 }
 
 // Long enough for the fingerprints to be split between two threads.
-TEST_F(BigText, RowsShareTheLineListsStrings)
+TEST_F(BigText, RowsShareTheLinesOfTheirStores)
 {
     QStringList a, b;
     for (int i = 0; i < 60000; ++i) {
