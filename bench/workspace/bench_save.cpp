@@ -135,7 +135,8 @@ int main(int argc, char **argv)
         const ChildRun dd = RunChild({"dd", "if=" + saved.toStdString(),
                                       "of=" + copied.toStdString(), "bs=4M", "conv=fsync",
                                       "status=none"});
-        const Timing old = Time([&] { SaveFileSafely(savedList, MergedFileBytes(list, TLineBreak::CRLF)); });
+        const Timing old =
+            Time([&] { SaveFileSafely(savedList, MergedFileBytes(list, TLineBreak::CRLF)); });
         if (!dd.started || dd.exitCode != 0)
             std::printf("  warning: dd failed (exit %d)\n", dd.exitCode);
         std::printf("run %d: rows %.0f ms (cpu %.0f; encode %.0f, write %.0f), dd %.0f ms (cpu "

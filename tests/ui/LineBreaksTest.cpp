@@ -64,7 +64,8 @@ TEST_F(MergeTest, EachSideShowsHowItWasRead)
     // One stray byte in a UTF-8 file: the whole file was read as Windows-1252.
     Open(1, WriteFile("stray.txt", "gr\xC3\xBC\xC3\x9F" "e\r\n\xE9\r\n"));
     EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "Windows-1252, CR LF");
-    EXPECT_EQ(form->Lines1.Line(0).ToString(), QString::fromUtf8("gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e"));
+    EXPECT_EQ(form->Lines1.Line(0).ToString(),
+              QString::fromUtf8("gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e"));
     Open(1, WriteFile("mixed.txt", "\xEF\xBB\xBF" "a\nb\r\n"));
     EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8 with signature, mixed line breaks");
 
