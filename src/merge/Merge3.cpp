@@ -32,14 +32,16 @@ struct TChunk {
 class TMergeLines
 {
 public:
-    explicit TMergeLines(const TMergeInput &Input) : fInput(Input)
+    explicit TMergeLines(const TMergeInput &Input) : fInput(Input), fPrints(Input.Prints)
     {
-        // LOCAL and REMOTE are hashed on a second thread while BASE is hashed here.
-        std::jthread sides([this] {
-            Hash(mtLocal);
-            Hash(mtRemote);
+        // Missing fingerprints are made two texts at a time.
+        std::jthread other([this] {
+            for (int t : {mtLocal, mtRemote})
+                if (!fPrints[t])
+                    fPrints[t] = MergePrints(fInput.Lines[t], fInput.FinalBreak[t]);
         });
-        Hash(mtBase);
+        if (!fPrints[mtBase])
+            fPrints[mtBase] = MergePrints(fInput.Lines[mtBase], fInput.FinalBreak[mtBase]);
     }
     int Count(int t) const { return int(fInput.Lines[t].Count()); }
     const uint32_t *Prints(int t) const { return fPrints[t].get(); }
@@ -66,21 +68,8 @@ private:
     {
         return !fInput.FinalBreak[t] && i == Count(t) - 1;
     }
-    void Hash(int t)
-    {
-        const TLineStore &lines = fInput.Lines[t];
-        const int count = Count(t);
-        fPrints[t] = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(count) + 1);
-        for (int i = 0; i < count; ++i)
-            fPrints[t][i] = lines.Line(i).Visit([](auto l) { return HashLine(l, false, false); });
-        // A last line without a break is another line than the same characters with one;
-        // a fixed mark keeps the two apart in the search.
-        if (count > 0 && !fInput.FinalBreak[t])
-            fPrints[t][count - 1] ^= 0x9E3779B9u;
-    }
-
     const TMergeInput &fInput;
-    std::array<std::unique_ptr<uint32_t[]>, 3> fPrints;
+    std::array<std::shared_ptr<const uint32_t[]>, 3> fPrints;
 };
 
 // A change or conflict goes onto the list; one that overlaps or touches the last one in
@@ -364,6 +353,19 @@ std::vector<TMergeRegion> BuildRegions(const std::vector<TChunk> &chunks,
 }
 
 } // namespace
+
+std::shared_ptr<const uint32_t[]> MergePrints(const TLineStore &Lines, bool FinalBreak)
+{
+    const qsizetype count = Lines.Count();
+    std::shared_ptr<uint32_t[]> prints(new uint32_t[std::size_t(count) + 1]);
+    for (qsizetype i = 0; i < count; ++i)
+        prints[i] = Lines.Line(i).Visit([](auto l) { return HashLine(l, false, false); });
+    // A last line without a break is another line than the same characters with one;
+    // a fixed mark keeps the two apart in the search.
+    if (count > 0 && !FinalBreak)
+        prints[count - 1] ^= 0x9E3779B9u;
+    return prints;
+}
 
 std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, TMergeStyle Style)
 {

@@ -6,6 +6,8 @@
 #include "LineStore.h"
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 enum TMergeText { mtBase = 0, mtLocal = 1, mtRemote = 2 };
@@ -43,7 +45,15 @@ struct TMergeRegion {
 struct TMergeInput {
     std::array<TLineStore, 3> Lines;
     std::array<bool, 3> FinalBreak{true, true, true};
+    // MergePrints of each text, for a caller that made them while reading (on a thread of
+    // its own); MergeTexts makes those missing.
+    std::array<std::shared_ptr<const uint32_t[]>, 3> Prints;
 };
+
+// The fingerprints the merge searches with: HashLine of each line without options (so
+// they are the window's own), the last line marked apart when it has no break. One more
+// element than lines, so a text of no lines still gets an array.
+std::shared_ptr<const uint32_t[]> MergePrints(const TLineStore &Lines, bool FinalBreak);
 
 // The merged regions in order. Throws EDiffError when a text is beyond the engine's limit.
 std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, TMergeStyle Style);

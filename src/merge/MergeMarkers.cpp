@@ -8,8 +8,13 @@ namespace {
 class TMergedWriter
 {
 public:
-    TMergedWriter(const TMergeInput &Input, QByteArrayView Break) : fInput(Input), fBreak(Break)
+    // Without a sink the whole text collects in the buffer.
+    TMergedWriter(const TMergeInput &Input, QByteArrayView Break,
+                  const std::function<void(QByteArrayView)> *Sink)
+        : fInput(Input), fBreak(Break), fSink(Sink)
     {
+        if (fSink)
+            fOut.reserve(csPiece + 64 * 1024);
     }
 
     // Lines Start .. Start+Count-1 of text t. Inside a conflict (Close) a last line without
@@ -21,6 +26,8 @@ public:
             AppendUtf8(lines.Line(i));
             if (fInput.FinalBreak[t] || i != lines.Count() - 1 || Close)
                 fOut.append(fBreak);
+            if (fSink && fOut.size() >= csPiece)
+                Flush();
         }
     }
     void Marker(char c, const QByteArray *Label)
@@ -34,6 +41,12 @@ public:
     }
     void Reserve(qsizetype Bytes) { fOut.reserve(Bytes); }
     QByteArray Take() { return std::move(fOut); }
+    void Flush()
+    {
+        if (!fOut.isEmpty())
+            (*fSink)(fOut);
+        fOut.resize(0);
+    }
 
 private:
     void AppendUtf8(TLineView Line)
@@ -52,20 +65,16 @@ private:
         fOut.append(narrow.data(), narrow.size());
     }
 
+    static constexpr qsizetype csPiece = 1 << 20;
     const TMergeInput &fInput;
     QByteArrayView fBreak;
+    const std::function<void(QByteArrayView)> *fSink;
     QByteArray fOut;
 };
 
-} // namespace
-
-QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
-                           TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
-                           QByteArrayView Break)
+void WriteRegions(TMergedWriter &out, const std::vector<TMergeRegion> &Regions,
+                  TMergeStyle Style, const std::array<QByteArray, 3> &Labels)
 {
-    TMergedWriter out(Input, Break);
-    out.Reserve(Input.Lines[mtLocal].ByteSize() + Input.Lines[mtLocal].Count() * Break.size() +
-                1024);
     for (const TMergeRegion &r : Regions) {
         switch (r.Kind) {
         case TMergeRegionKind::Unchanged:
@@ -89,5 +98,26 @@ QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeReg
             break;
         }
     }
+}
+
+} // namespace
+
+QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                           TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
+                           QByteArrayView Break)
+{
+    TMergedWriter out(Input, Break, nullptr);
+    out.Reserve(Input.Lines[mtLocal].ByteSize() + Input.Lines[mtLocal].Count() * Break.size() +
+                1024);
+    WriteRegions(out, Regions, Style, Labels);
     return out.Take();
+}
+
+void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                     TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
+                     QByteArrayView Break, const std::function<void(QByteArrayView)> &Sink)
+{
+    TMergedWriter out(Input, Break, &Sink);
+    WriteRegions(out, Regions, Style, Labels);
+    out.Flush();
 }

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 // UTF-8 bytes of the merged text: each region's lines (see TMergeRegion) with Break after
 // every line, except a last line that had none in its text and is last in the output. A
 // conflict is written as
@@ -16,3 +18,8 @@
 QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
                            TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
                            QByteArrayView Break);
+// The same bytes handed to Sink piece by piece (about a megabyte each), so a big merge
+// goes out without ever being held whole.
+void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                     TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
+                     QByteArrayView Break, const std::function<void(QByteArrayView)> &Sink);

@@ -80,7 +80,8 @@ bool EndsWithBreak(const QByteArray &Bytes, TTextCoding Coding)
 
 // One of the three files. A NUL byte outside UTF-16 makes it binary: the reader would end
 // the text there, and a merge of the rest would silently drop the file's tail.
-void ReadMergeFile(const char *Path, TLineStore &Lines, bool &FinalBreak, TTextFormat &Format)
+void ReadMergeFile(const char *Path, TLineStore &Lines, bool &FinalBreak, TTextFormat &Format,
+                   std::shared_ptr<const uint32_t[]> &Prints)
 {
     const QString name = QFile::decodeName(Path);
     const QByteArray bytes = ReadFileBytes(name);
@@ -90,6 +91,7 @@ void ReadMergeFile(const char *Path, TLineStore &Lines, bool &FinalBreak, TTextF
     if (!utf16 && bytes.contains('\0'))
         throw ENotText(QStringLiteral("Cannot merge binary files: %1").arg(name));
     FinalBreak = EndsWithBreak(bytes, Format.Coding);
+    Prints = MergePrints(Lines, FinalBreak);
 }
 
 void ReadAll(const MergeOptions &opts, TMergeInput &input, TTextFormat &localFormat)
@@ -102,16 +104,15 @@ void ReadAll(const MergeOptions &opts, TMergeInput &input, TTextFormat &localFor
         try {
             const int t = order[k];
             ReadMergeFile(opts.files[std::size_t(k)], input.Lines[t], input.FinalBreak[t],
-                          formats[t]);
+                          formats[t], input.Prints[t]);
         } catch (...) {
             failures[std::size_t(k)] = std::current_exception();
         }
     };
     {
-        std::jthread second([&] {
-            read(1);
-            read(2);
-        });
+        // Each file is read and fingerprinted on a thread of its own; they share nothing.
+        std::jthread second([&] { read(1); });
+        std::jthread third([&] { read(2); });
         read(0);
     }
     for (const std::exception_ptr &failure : failures)
@@ -136,22 +137,23 @@ int RunMerge(int argc, char **argv)
                                                   : QByteArray(opts.files[k]);
     TMergeInput input;
     TTextFormat localFormat;
-    QByteArray merged;
-    int conflicts = 0;
+    std::vector<TMergeRegion> regions;
     try {
         ReadAll(opts, input, localFormat);
-        const std::vector<TMergeRegion> regions = MergeTexts(input, opts.style);
-        conflicts = ConflictCount(regions);
-        merged = MergedTextBytes(input, regions, opts.style, labels,
-                                 LineBreakChars(localFormat.FirstBreak).toLatin1());
+        regions = MergeTexts(input, opts.style);
     } catch (const ELxError &e) {
         std::fprintf(stderr, "dravlin-script: %s\n", qPrintable(e.message()));
         return 255;
     }
-    const bool written = std::fwrite(merged.constData(), 1, std::size_t(merged.size()), stdout) ==
-                             std::size_t(merged.size()) &&
-                         std::fflush(stdout) == 0;
-    if (!written) {
+    // Written as it is made, so the merge is never held whole.
+    bool written = true;
+    WriteMergedText(input, regions, opts.style, labels,
+                    LineBreakChars(localFormat.FirstBreak).toLatin1(), [&](QByteArrayView piece) {
+                        written = written && std::fwrite(piece.data(), 1, std::size_t(piece.size()),
+                                                         stdout) == std::size_t(piece.size());
+                    });
+    const int conflicts = ConflictCount(regions);
+    if (!written || std::fflush(stdout) != 0) {
         std::perror("dravlin-script: cannot write the merge");
         return 255;
     }
