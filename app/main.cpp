@@ -6,6 +6,7 @@
 #include "KeyScript.h"
 #endif
 #include "LxSharedImages.h"
+#include "ThreeWayStart.h"
 #include "ZurediViveForm.h"
 
 #include <QFile>
@@ -30,6 +31,9 @@ int main(int argc, char **argv)
         return 2;
     case TCommandLine::TAction::Start: break;
     }
+    if (!commandLine.Base.isEmpty())
+        if (const std::optional<int> status = RunThreeWayStart(commandLine))
+            return *status;
 
     TLxApplication app(argc, argv);
     QApplication::setApplicationName("Dravlin");

@@ -72,8 +72,32 @@ private:
     QByteArray fOut;
 };
 
-void WriteRegions(TMergedWriter &out, const std::vector<TMergeRegion> &Regions,
-                  TMergeStyle Style, const std::array<QByteArray, 3> &Labels)
+// The merged text as lines.
+class TLinesWriter
+{
+public:
+    explicit TLinesWriter(const TMergeInput &Input) : fInput(Input) {}
+    void Lines(int t, int Start, int Count, bool)
+    {
+        for (int i = Start; i < Start + Count; ++i)
+            fOut << fInput.Lines[t].Line(i).ToString();
+    }
+    void Marker(char c, const QString *Label)
+    {
+        fOut << (Label ? QString(7, QChar(c)) + ' ' + *Label : QString(7, QChar(c)));
+    }
+    QStringList Take() { return std::move(fOut); }
+
+private:
+    const TMergeInput &fInput;
+    QStringList fOut;
+};
+
+// One walk over the regions for both writers: the order of the parts of a conflict is
+// written down once.
+template <typename TWriter, typename TLabel>
+void WriteRegions(TWriter &out, const std::vector<TMergeRegion> &Regions, TMergeStyle Style,
+                  const std::array<TLabel, 3> &Labels)
 {
     for (const TMergeRegion &r : Regions) {
         switch (r.Kind) {
@@ -120,4 +144,12 @@ void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &
     TMergedWriter out(Input, Break, &Sink);
     WriteRegions(out, Regions, Style, Labels);
     out.Flush();
+}
+
+QStringList MergedTextLines(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                            TMergeStyle Style, const std::array<QString, 3> &Labels)
+{
+    TLinesWriter out(Input);
+    WriteRegions(out, Regions, Style, Labels);
+    return out.Take();
 }

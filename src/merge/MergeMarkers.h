@@ -5,6 +5,7 @@
 #include "Merge3.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,3 +24,8 @@ QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeReg
 void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
                      TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
                      QByteArrayView Break, const std::function<void(QByteArrayView)> &Sink);
+
+// The same text as lines (conflict markers as lines of their own), for a caller that
+// writes lines its own way.
+QStringList MergedTextLines(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                            TMergeStyle Style, const std::array<QString, 3> &Labels);
