@@ -5,14 +5,14 @@
 
 #include <cstdio>
 
-std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine)
+std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine, TThreeWayFiles &Merge)
 {
     const auto fail = [](const QString &Message) {
         std::fputs(QStringLiteral("Dravlin: %1\n").arg(Message).toLocal8Bit().constData(),
                    stderr);
         return 2;
     };
-    TThreeWayFiles merge;
+    TThreeWayFiles &merge = Merge;
     try {
         merge = MergeThreeFiles(CommandLine.Base, CommandLine.Files[0], CommandLine.Files[1]);
     } catch (const EBaseReadError &e) {

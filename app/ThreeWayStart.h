@@ -4,10 +4,12 @@
 #pragma once
 
 #include "CommandLine.h"
+#include "ThreeWayFiles.h"
 
 #include <optional>
 
 // The exit status when the program is done without a window; nothing when the window is
-// to open. Messages go to standard error.
+// to open, with Merge the merge it starts from (no regions when LOCAL or REMOTE could not
+// be read: the window shows that error). Messages go to standard error.
 // Prerequisites: CommandLine.Base is set.
-std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine);
+std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine, TThreeWayFiles &Merge);

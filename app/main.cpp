@@ -31,8 +31,9 @@ int main(int argc, char **argv)
         return 2;
     case TCommandLine::TAction::Start: break;
     }
+    TThreeWayFiles threeWay;
     if (!commandLine.Base.isEmpty())
-        if (const std::optional<int> status = RunThreeWayStart(commandLine))
+        if (const std::optional<int> status = RunThreeWayStart(commandLine, threeWay))
             return *status;
 
     TLxApplication app(argc, argv);
@@ -47,7 +48,9 @@ int main(int argc, char **argv)
         dmLxSharedImages();
         form.show();
         QTimer::singleShot(0, &form, [&] {
-            if (!commandLine.Files.isEmpty())
+            if (!commandLine.Base.isEmpty())
+                form.StartThreeWay(threeWay, commandLine.Files, commandLine.Output);
+            else if (!commandLine.Files.isEmpty())
                 form.StartWith(commandLine.Files, commandLine.Output);
 #ifdef DRAVLIN_KEY_SCRIPT
             StartKeyScript(&form);

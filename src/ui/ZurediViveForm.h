@@ -12,6 +12,7 @@
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
+#include "ThreeWayFiles.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -72,6 +73,10 @@ public:
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
+    // A three-way start (ZurediViveThreeWay.cpp): LOCAL and REMOTE (Files) as StartWith
+    // loads them, merge mode from LOCAL, and the blocks only REMOTE changed taken over.
+    void StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
+                       const QString &Output);
     void PasteSide(int Side);
     void FileDrop(TDiffControl *Sender, const QStringList &Paths, bool &DropHandled);
     void actCompareExecute();

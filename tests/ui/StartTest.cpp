@@ -89,3 +89,25 @@ TEST_F(MergeTest, StartOnAMissingFileShowsTheOpenErrorAndGoesOn)
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->MergeSavedThisRun());
 }
+
+// A three-way start: REMOTE's own change is in the merged text at once, LOCAL's stays, the
+// conflict keeps LOCAL's version until the user takes another, and saving writes it.
+TEST_F(MergeTest, StartOnThreeFilesTakesRemotesOwnChanges)
+{
+    const QString base = WriteFile("base.txt", "a\nb\nc\nd\ne\nf\ng\n");
+    const QString local = WriteFile("local.txt", "a\nB\nc\nd\ne\nF1\ng\n");
+    const QString remote = WriteFile("remote.txt", "a\nb\nc\nD\ne\nF2\ng\n");
+    const QString merged = WriteFile("merged.txt", "");
+    const TThreeWayFiles threeWay = MergeThreeFiles(base, local, remote);
+    form->StartThreeWay(threeWay, {local, remote}, merged);
+    ASSERT_TRUE(form->IsMerging());
+    EXPECT_EQ(Merged(), (QStringList{"a", "B", "c", "D", "e", "F1", "g"}));
+    EXPECT_EQ(Status(), "Conflicts: 1");
+
+    View(2)->setFocus();
+    Press(2, 5);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), "a\nB\nc\nD\ne\nF2\ng\n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
