@@ -57,7 +57,8 @@ int main(int argc, char **argv)
 #endif
         });
         result = app.exec();
-        if (merging && result == 0 && !form.MergeSavedThisRun())
+        // A three-way merge saved with conflict markers is not resolved either.
+        if (merging && result == 0 && (!form.MergeSavedThisRun() || form.SavedWithConflicts()))
             result = 1;
     });
     return result;

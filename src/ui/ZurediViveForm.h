@@ -12,6 +12,7 @@
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
+#include "ThreeWayBlocks.h"
 #include "ThreeWayFiles.h"
 
 #include <QMainWindow>
@@ -63,6 +64,10 @@ public:
     bool MergeUnsaved() const { return IsMerging() && fMergeSaveState.Unsaved; }
     // The merged text was written during this run.
     bool MergeSavedThisRun() const { return fMergeSavedThisRun; }
+    // The latest save kept conflicts of a three-way merge (with their markers).
+    bool SavedWithConflicts() const { return fSavedWithConflicts; }
+    // Conflicts of a three-way merge that no step in effect has resolved.
+    int ThreeWayConflictsLeft() const;
 
     // --- commands (run them through Actions->Execute to apply the rules) ---
     void DoOpenFile(int Side);
@@ -209,6 +214,16 @@ private:
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
     bool fMergeSavedThisRun = false;
+    // Three-way merge (ZurediViveThreeWay.cpp): its conflict blocks, empty in a two-way
+    // merge, and the labels of their markers (LOCAL's and REMOTE's file).
+    std::vector<TThreeWayBlock> fThreeWayConflicts;
+    QString fThreeWayLocalLabel, fThreeWayRemoteLabel;
+    bool fSavedWithConflicts = false;
+    void ShowThreeWayStatus();
+    // Before a save of a three-way merge with conflicts left: asks whether to save with
+    // markers. False when the user declines; Bytes then gets nothing. With no conflict
+    // left Bytes stays empty and the merge rows are saved as in a two-way merge.
+    bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
     bool fComparing = false;
     bool fLoading = false;
     std::stop_source fLoadStop; // of the read under way

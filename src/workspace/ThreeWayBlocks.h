@@ -5,7 +5,11 @@
 #pragma once
 
 #include "Merge3.h"
+#include "MergeHistory.h"
 
+#include <QStringList>
+
+#include <span>
 #include <vector>
 
 class TDiffLines;
@@ -27,3 +31,18 @@ struct TThreeWayBlock {
 // texts the regions were made from, with every line shown.
 std::vector<TThreeWayBlock> ThreeWayBlocks(const TDiffLines &Side1, const TDiffLines &Side2,
                                            const std::vector<TMergeRegion> &Regions);
+
+// Whether each conflict block is resolved: some step in effect (a block taken over from a
+// side, a block edited) rewrote rows of it.
+std::vector<bool> ResolvedConflicts(const std::vector<TThreeWayBlock> &Conflicts,
+                                    std::span<const TMergeStep> Steps);
+
+// The merged text's lines with git's conflict markers around each conflict not resolved:
+// "<<<<<<< LocalLabel", side 1's lines of the block, "=======", side 2's, ">>>>>>>
+// RemoteLabel". Elsewhere the merge rows' lines, as MergedText gives them.
+// Prerequisites: Side1, Side2 and Merge stand row for row; Resolved matches Conflicts.
+QStringList MergedLinesWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2,
+                                   const TDiffLines &Merge,
+                                   const std::vector<TThreeWayBlock> &Conflicts,
+                                   const std::vector<bool> &Resolved,
+                                   const QString &LocalLabel, const QString &RemoteLabel);
