@@ -186,3 +186,22 @@ TEST_F(GitTool, ThreeWayMergetoolLeavesOnlyTheConflicts)
     EXPECT_TRUE(Unmerged().isEmpty());
     Git({"commit", "-q", "--no-edit"});
 }
+
+// --auto: a merge without conflicts is written without a window (LOCAL's CR LF kept); a
+// base that cannot be read ends the program with a message and status 2, writing nothing.
+TEST_F(GitTool, AutoMergeWithoutConflictsNeedsNoWindow)
+{
+    WriteBytes(repo + "/base", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    WriteBytes(repo + "/local", "a\r\nB\r\nc\r\nd\r\ne\r\n");
+    WriteBytes(repo + "/remote", "a\r\nb\r\nc\r\nd\r\nE\r\n");
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "base", "local", "remote", "-o", "merged"}), 0);
+    EXPECT_EQ(ReadBytes(repo + "/merged"), "a\r\nB\r\nc\r\nd\r\nE\r\n");
+
+    QString output;
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "--base", "missing", "local", "remote", "-o", "m2"},
+                  {}, &output),
+              2);
+    EXPECT_TRUE(output.contains("Dravlin: Cannot open file \"missing\". No such file or directory"))
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(repo + "/m2"));
+}
