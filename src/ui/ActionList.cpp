@@ -45,6 +45,10 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
                        Qt::CTRL | Qt::Key_Down, 45, actions);
     actPrioDiff = Make("actPrioDiff", "&Previous Difference", "Previous Difference",
                        Qt::CTRL | Qt::Key_Up, 44, actions);
+    actNextConflict = Make("actNextConflict", "Next &Conflict", "Next Conflict",
+                           Qt::CTRL | Qt::SHIFT | Qt::Key_Down, -1, actions);
+    actPrioConflict = Make("actPrioConflict", "Previous C&onflict", "Previous Conflict",
+                           Qt::CTRL | Qt::SHIFT | Qt::Key_Up, -1, actions);
     actGoto = Make("actGoto", "Return &to Source Code Editor", "Return to Source Code Editor",
                    Qt::CTRL | Qt::Key_J, 34, actions);
     actMergeFromFile1 = Make("actMergeFromFile1", "Top/&Left File is Primary",

@@ -244,7 +244,8 @@ void TLxZurediViveForm::CreateMenus()
     operation->addAction(mnuCompare);
     operation->addActions({a.actCompareEx, a.actCancel});
     operation->addSeparator();
-    operation->addActions({a.actNextDiff, a.actPrioDiff, a.actGoto});
+    operation->addActions({a.actNextDiff, a.actPrioDiff, a.actNextConflict, a.actPrioConflict,
+                           a.actGoto});
     operation->addSeparator();
     mnuMergeOptions = operation->addMenu(dmLxSharedImages().Images(47), "&Merge File");
     mnuMergeOptions->setObjectName("mnuMergeOptions");
@@ -326,6 +327,8 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actCancel, [this] { Diff->Cancel(); });
     a.SetHandler(a.actNextDiff, [this] { GotoDiff(true); });
     a.SetHandler(a.actPrioDiff, [this] { GotoDiff(false); });
+    a.SetHandler(a.actNextConflict, [this] { GotoConflict(true); });
+    a.SetHandler(a.actPrioConflict, [this] { GotoConflict(false); });
     for (QAction *mode : {a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither})
         a.SetHandler(mode, [this, mode] { actMergeFromExecute(mode); });
     a.SetHandler(a.actMergeFocusedText, [this] { actMergeFocusedTextExecute(); });

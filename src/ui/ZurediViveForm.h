@@ -220,6 +220,9 @@ private:
     QString fThreeWayLocalLabel, fThreeWayRemoteLabel;
     bool fSavedWithConflicts = false;
     void ShowThreeWayStatus();
+    // Shows the next (previous) conflict below (above) the merge view's current block, or
+    // its top row: focus blocks on it in all three views.
+    void GotoConflict(bool Next);
     // Before a save of a three-way merge with conflicts left: asks whether to save with
     // markers. False when the user declines; Bytes then gets nothing. With no conflict
     // left Bytes stays empty and the merge rows are saved as in a two-way merge.

@@ -72,6 +72,8 @@ void TLxZurediViveForm::ActionListUpdate()
     a.actSaveMerged->setEnabled(merging);
     a.actNextDiff->setEnabled(FFilesCompared);
     a.actPrioDiff->setEnabled(FFilesCompared);
+    a.actNextConflict->setEnabled(merging && !fThreeWayConflicts.empty());
+    a.actPrioConflict->setEnabled(merging && !fThreeWayConflicts.empty());
     a.actShowDiffOnly->setEnabled(!merging);
     mnuMergeOptions->menuAction()->setEnabled(FFilesCompared && !merging &&
                                               !a.actShowDiffOnly->isChecked());

@@ -82,3 +82,26 @@ bool TLxZurediViveForm::AskThreeWaySave(std::optional<QByteArray> &Bytes)
     Bytes = MergedFileBytes(lines, fMergeBreak);
     return true;
 }
+
+void TLxZurediViveForm::GotoConflict(bool Next)
+{
+    TDiffControl *merge = DiffControlMerge;
+    const int here = merge->FocusLength() > 0 ? merge->FocusStart() : merge->TopVisibleLine() - 1;
+    const TThreeWayBlock *target = nullptr;
+    for (const TThreeWayBlock &c : fThreeWayConflicts) {
+        if (Next && c.Start > here) {
+            target = &c;
+            break;
+        }
+        if (!Next && c.Start < here)
+            target = &c;
+    }
+    if (!target)
+        return;
+    const int top = merge->TopVisibleLine();
+    if (target->Start < top || target->Start + target->Length > top + merge->VisibleLines())
+        merge->SetTopVisibleLine(target->Start - csDiffTopLines);
+    // Scrolling may pick other focus blocks; these are put on the conflict afterwards.
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetFocusStart(target->Start);
+}

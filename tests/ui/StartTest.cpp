@@ -129,3 +129,24 @@ TEST_F(MergeTest, StartOnThreeFilesTakesRemotesOwnChanges)
     EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
+
+// Next and previous conflict go from conflict to conflict, past the blocks the merge took.
+TEST_F(MergeTest, ThreeWayConflictNavigation)
+{
+    const QString base = WriteFile("base.txt", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
+    const QString local = WriteFile("local.txt", "a\nB1\nc\nd\ne\nf\ng\nh\nI1\nj\n");
+    const QString remote = WriteFile("remote.txt", "a\nB2\nc\nd\nE\nf\ng\nh\nI2\nj\n");
+    form->StartThreeWay(MergeThreeFiles(base, local, remote), {local, remote}, QString());
+    ASSERT_TRUE(form->IsMerging());
+    EXPECT_EQ(Status(), "Conflicts: 2 of 2 unresolved");
+    const struct {
+        QAction *action;
+        int row;
+    } steps[] = {{A().actNextConflict, 1}, {A().actNextConflict, 8},
+                 {A().actNextConflict, 8}, {A().actPrioConflict, 1}};
+    for (const auto &step : steps) {
+        ASSERT_TRUE(Run(step.action));
+        for (int view = 1; view <= 3; ++view)
+            EXPECT_EQ(View(view)->FocusStart(), step.row) << view;
+    }
+}
