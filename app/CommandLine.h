@@ -1,6 +1,7 @@
 // What the command line asks of Dravlin: files for the two sides, their common ancestor
-// for a three-way merge, a file to save the merge to, help or the version. Qt's own options (-platform, -style, ...) are passed over here
-// and left to Qt, so they work as in every Qt program.
+// for a three-way merge, a file to save the merge to, help or the version. Qt's own
+// options (-platform, -style, ...) are passed over here and left to Qt, so they work as in
+// every Qt program.
 #pragma once
 
 #include <QString>

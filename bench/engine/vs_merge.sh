@@ -41,7 +41,10 @@ for c in "${CASES[@]}"; do
     "$BIN/bench_merge_gen" "$lines" "$change" "$b" "$l" "$r"
     "$BIN/dravlin-script" merge "$l" "$b" "$r" >"$WORK/ours.out" || true
     git merge-file -p "$l" "$b" "$r" >"$WORK/git.out" || true
-    cmp -s "$WORK/ours.out" "$WORK/git.out" || { echo "$c: the merge differs from git's" >&2; exit 1; }
+    if ! cmp -s "$WORK/ours.out" "$WORK/git.out"; then
+        echo "$c: the merge differs from git's" >&2
+        exit 1
+    fi
     : >"$WORK/ours" && : >"$WORK/git" && : >"$WORK/diff3"
     for ((i = 0; i < RUNS; i++)); do
         measure "$BIN/dravlin-script" merge "$l" "$b" "$r" >>"$WORK/ours"

@@ -81,7 +81,8 @@ TEST_F(MergeScript, CrLfFilesKeepCrLfAndMarkersToo)
         const QStringList styleArg = *style ? QStringList{style} : QStringList{};
         ExpectSameAsGit(styleArg + QStringList{"l", "b", "r"});
     }
-    EXPECT_EQ(Script({"l", "b", "r"}).Out, "a\r\n<<<<<<< l\r\nx\r\n=======\r\ny\r\n>>>>>>> r\r\nc\r\n");
+    EXPECT_EQ(Script({"l", "b", "r"}).Out,
+              "a\r\n<<<<<<< l\r\nx\r\n=======\r\ny\r\n>>>>>>> r\r\nc\r\n");
 }
 
 // Files are read as the window reads them: here a Windows-1252 LOCAL and a UTF-16 REMOTE

@@ -112,8 +112,9 @@ TEST_F(MergeTest, StartOnThreeFilesTakesRemotesOwnChanges)
     EXPECT_EQ(ReadBytes(merged), "");
     dialogs.confirmAnswers.push_back(true);
     ASSERT_TRUE(Run(A().actSaveMerged));
-    EXPECT_EQ(ReadBytes(merged), ("a\nB\nc\nD\ne\n<<<<<<< " + local + "\nF1\n=======\nF2\n>>>>>>> " +
-                                  remote + "\ng\n").toUtf8());
+    EXPECT_EQ(ReadBytes(merged), ("a\nB\nc\nD\ne\n<<<<<<< " + local +
+                                  "\nF1\n=======\nF2\n>>>>>>> " + remote + "\ng\n")
+                                     .toUtf8());
     EXPECT_TRUE(form->SavedWithConflicts());
 
     // REMOTE's version taken: resolved, saved without a question; undone: unresolved again.
