@@ -12,6 +12,9 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
     actOpen2 = Make("actOpen2", "Open Fi&le...", "Open File 2", Qt::CTRL | Qt::Key_2, -1, file);
     actSaveMerged = Make("actSaveMerged", "&Save Merged File...", "Save Merged File",
                          Qt::CTRL | Qt::Key_S, 6, file);
+    actChooseBase = Make("actChooseBase", "Choose &Base File...",
+                         "Merge the two files three-way with their common ancestor", {}, -1,
+                         file);
     actClose = Make("actClose", "E&xit", "Exit", Qt::CTRL | Qt::Key_F4, 0, file);
     actPaste1 = Make("actPaste1", QString(), "Paste", {}, -1, file);
     actPaste2 = Make("actPaste2", QString(), "Paste", {}, -1, file);

@@ -16,6 +16,7 @@ public:
 
     // File
     QAction *actOpen1, *actOpen2, *actSaveMerged, *actClose, *actPaste1, *actPaste2;
+    QAction *actChooseBase;
     // Options
     QAction *actIgnoreBlanks, *actIgnoreCase, *actShowDiffOnly, *actWithinLines;
     QAction *actSplitHorizontally;

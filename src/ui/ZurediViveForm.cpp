@@ -216,7 +216,7 @@ void TLxZurediViveForm::CreateMenus()
 {
     TActionList &a = *Actions;
     QMenu *file = menuBar()->addMenu("&File");
-    file->addActions({a.actOpen1, a.actOpen2});
+    file->addActions({a.actOpen1, a.actOpen2, a.actChooseBase});
     file->addSeparator();
     file->addAction(a.actSaveMerged);
     file->addSeparator();
@@ -328,6 +328,7 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actNextDiff, [this] { GotoDiff(true); });
     a.SetHandler(a.actPrioDiff, [this] { GotoDiff(false); });
     a.SetHandler(a.actNextConflict, [this] { GotoConflict(true); });
+    a.SetHandler(a.actChooseBase, [this] { ChooseBase(); });
     a.SetHandler(a.actPrioConflict, [this] { GotoConflict(false); });
     for (QAction *mode : {a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither})
         a.SetHandler(mode, [this, mode] { actMergeFromExecute(mode); });

@@ -223,6 +223,13 @@ private:
     // Shows the next (previous) conflict below (above) the merge view's current block, or
     // its top row: focus blocks on it in all three views.
     void GotoConflict(bool Next);
+    // File menu: a base file chosen for the two sides on screen; the merge starts over as
+    // a three-way merge.
+    void ChooseBase();
+    // Takes the blocks only REMOTE (side 2) changed into the merge just begun and notes
+    // the conflicts. Nothing when the sides do not show the texts merged.
+    void ApplyThreeWay(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                       const QString &LocalLabel, const QString &RemoteLabel);
     // Before a save of a three-way merge with conflicts left: asks whether to save with
     // markers. False when the user declines; Bytes then gets nothing. With no conflict
     // left Bytes stays empty and the merge rows are saved as in a two-way merge.

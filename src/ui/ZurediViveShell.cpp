@@ -73,6 +73,7 @@ void TLxZurediViveForm::ActionListUpdate()
     a.actNextDiff->setEnabled(FFilesCompared);
     a.actPrioDiff->setEnabled(FFilesCompared);
     a.actNextConflict->setEnabled(merging && !fThreeWayConflicts.empty());
+    a.actChooseBase->setEnabled(FFilesCompared && !a.actShowDiffOnly->isChecked());
     a.actPrioConflict->setEnabled(merging && !fThreeWayConflicts.empty());
     a.actShowDiffOnly->setEnabled(!merging);
     mnuMergeOptions->menuAction()->setEnabled(FFilesCompared && !merging &&

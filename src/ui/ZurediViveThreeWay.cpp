@@ -8,6 +8,7 @@
 #include "DiffControl.h"
 #include "LxStatusBar.h"
 #include "MergeRows.h"
+#include "TextReader.h"
 #include "ThreeWayBlocks.h"
 
 #include "LxDialogs.h"
@@ -26,21 +27,46 @@ void TLxZurediViveForm::StartThreeWay(const TThreeWayFiles &Merge, const QString
         if (mnuMergeOptions->menuAction()->isEnabled())
             Actions->Execute(Actions->actMergeFromFile1);
     }
+    ApplyThreeWay(Merge.Input, Merge.Regions, Files[0], Files[1]);
+}
+
+void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
+                                      const std::vector<TMergeRegion> &Regions,
+                                      const QString &LocalLabel, const QString &RemoteLabel)
+{
     // The sides must show the texts that were merged (a file may have changed between).
-    if (!IsMerging() || Lines1.Count() != Merge.Input.Lines[mtLocal].Count() ||
-        Lines2.Count() != Merge.Input.Lines[mtRemote].Count())
+    if (!IsMerging() || Lines1.Count() != Input.Lines[mtLocal].Count() ||
+        Lines2.Count() != Input.Lines[mtRemote].Count())
         return;
     for (const TThreeWayBlock &block :
-         ThreeWayBlocks(DiffControl1->Lines(), DiffControl2->Lines(), Merge.Regions)) {
+         ThreeWayBlocks(DiffControl1->Lines(), DiffControl2->Lines(), Regions)) {
         if (block.Owner == TBlockOwner::Remote)
             MergeBlock(DiffControl2->Lines(), block.Start, block.Length,
                        DiffControlMerge->Lines());
         else if (block.Owner == TBlockOwner::Conflict)
             fThreeWayConflicts.push_back(block);
     }
-    fThreeWayLocalLabel = Files[0];
-    fThreeWayRemoteLabel = Files[1];
+    fThreeWayLocalLabel = LocalLabel;
+    fThreeWayRemoteLabel = RemoteLabel;
     ShowThreeWayStatus();
+}
+
+void TLxZurediViveForm::ChooseBase()
+{
+    int filter = 0;
+    const QString path = LxDialogs().getOpenFileName(this, QStringLiteral("Choose Base File"),
+                                                     InitialDir1, FileFilter, filter);
+    if (path.isEmpty() || !MayDiscardMerge())
+        return;
+    TMergeInput input;
+    LoadFromFile(input.Lines[mtBase], path);
+    input.Lines[mtLocal] = Lines1;
+    input.Lines[mtRemote] = Lines2;
+    const std::vector<TMergeRegion> regions = MergeTexts(input, TMergeStyle::Merge);
+    actMergeFromExecute(Actions->actMergeFromFile1);
+    const QString local = FileName(1), remote = FileName(2);
+    ApplyThreeWay(input, regions, local.isEmpty() ? QStringLiteral("File 1") : local,
+                  remote.isEmpty() ? QStringLiteral("File 2") : remote);
 }
 
 int TLxZurediViveForm::ThreeWayConflictsLeft() const

@@ -151,3 +151,18 @@ TEST_F(MergeTest, ThreeWayConflictNavigation)
             EXPECT_EQ(View(view)->FocusStart(), step.row) << view;
     }
 }
+
+// A base chosen from the File menu for two files on screen: the merge starts over as a
+// three-way merge.
+TEST_F(MergeTest, BaseChosenInTheWindowStartsAThreeWayMerge)
+{
+    const QString base = WriteFile("base.txt", "a\nb\nc\nd\ne\n");
+    const QString local = WriteFile("local.txt", "a\nB1\nc\nd\ne\n");
+    const QString remote = WriteFile("remote.txt", "a\nB2\nc\nd\nE\n");
+    form->StartWith({local, remote}, QString());
+    dialogs.openAnswers.push_back(base);
+    ASSERT_TRUE(Run(A().actChooseBase));
+    ASSERT_TRUE(form->IsMerging());
+    EXPECT_EQ(Merged(), (QStringList{"a", "B1", "c", "d", "E"}));
+    EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+}
