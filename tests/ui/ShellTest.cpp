@@ -587,8 +587,8 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
     const QList<QAction *> bar = form->menuBar()->actions();
     ASSERT_EQ(Items(bar), QStringList({"> &File", "> &Options", "> O&peration"}));
     EXPECT_EQ(Items(bar[0]->menu()->actions()),
-              QStringList({"Open F&ile...", "Open Fi&le...", "-", "&Save Merged File...", "-",
-                           "E&xit"}));
+              QStringList({"Open F&ile...", "Open Fi&le...", "Choose &Base File...", "-",
+                           "&Save Merged File...", "-", "E&xit"}));
     const QList<QAction *> options = bar[1]->menu()->actions();
     EXPECT_EQ(Items(options),
               QStringList({"Ignore &Blank Space", "&Ignore Case", "Only &Difference",
@@ -599,11 +599,12 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
     const QList<QAction *> operation = bar[2]->menu()->actions();
     EXPECT_EQ(Items(operation),
               QStringList({"&Compare", "&Refresh and Re-compare", "Abort Compariso&n", "-",
-                           "&Next Difference", "&Previous Difference",
-                           "Return &to Source Code Editor", "-", "> &Merge File",
+                           "&Next Difference", "&Previous Difference", "Next &Conflict",
+                           "Previous C&onflict", "Return &to Source Code Editor", "-",
+                           "> &Merge File",
                            "&Merge Current Text", "&Edit Current Text", "-", "&Undo",
                            "&Redo"}));
-    EXPECT_EQ(operation[8]->menu(), form->mnuMergeOptions);
+    EXPECT_EQ(operation[10]->menu(), form->mnuMergeOptions);
     EXPECT_EQ(Items(form->mnuMergeOptions->actions()),
               QStringList({"Top/&Left File is Primary", "Bottom/&Right File is Primary",
                            "Inte&rsection of the Two Files"}));
