@@ -195,15 +195,20 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
     OutputFileName = Output.isEmpty() ? QString() : QFileInfo(Output).absoluteFilePath();
-    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side)
+    // A close during a read or the comparison has already ended the window: nothing more
+    // may run on it (a read started now would hold the program open with no window).
+    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
         RunGuarded([&] { LoadChosenFile(side, QFileInfo(Files[side - 1]).absoluteFilePath()); });
+        if (fCloseRequested)
+            return;
+    }
     if (Files.size() < 2)
         return;
     // A merge needs every line of both texts on screen.
     if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())
         Actions->Execute(Actions->actShowDiffOnly);
     Actions->Execute(Actions->actCompare);
-    if (Output.isEmpty())
+    if (Output.isEmpty() || fCloseRequested)
         return;
     ActionListUpdate();
     if (mnuMergeOptions->menuAction()->isEnabled())

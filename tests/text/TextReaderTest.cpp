@@ -469,6 +469,11 @@ rlim_t AddressSpaceBytes()
 // characters beyond ASCII, so all of it is decoded (62 MB of UTF-16 beside 64 MB of bytes).
 TEST_F(TReaderFiles, OutOfMemoryIsReadError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow address space up front, so a limit on
+    // the address space stops the process before the reader is even reached.
+    GTEST_SKIP() << "limits the address space, which AddressSanitizer's shadow memory needs";
+#endif
     constexpr rlim_t csMB = 1024 * 1024;
     QByteArray Line = QByteArray("\xC3\xA9").repeated(31) + "x\n";
     const QString Path = Write(Line.repeated(1024 * 1024)); // 64 MB
