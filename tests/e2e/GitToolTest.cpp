@@ -148,3 +148,16 @@ TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
     EXPECT_TRUE(Unmerged().isEmpty());
     Git({"commit", "-q", "--no-edit"});
 }
+
+// A key that runs a nested event loop (Ctrl+F9 reads both files again) while the next keys
+// are typed inside it, the last one closing the window: the program ends normally, every
+// time.
+TEST_F(GitTool, KeysTypedInsideANestedLoopEndCleanly)
+{
+    WriteBytes(repo + "/one.txt", "a\nb\n");
+    WriteBytes(repo + "/two.txt", "a\nc\n");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Run(DRAVLIN_BINARY, {"one.txt", "two.txt"}, "Ctrl+F9 Ctrl+S Ctrl+F4"), 0);
+    }
+}
