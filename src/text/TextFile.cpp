@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include "LxHugePages.h"
+#include "LxPath.h"
 #include "TextReader.h"
 
 #include <QFile>
@@ -24,7 +25,7 @@
 
 void ThrowCannotOpen(const QString &FileName, const QString &Reason)
 {
-    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Reason));
+    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(LxDisplayPath(FileName), Reason));
 }
 
 #ifdef Q_OS_UNIX
@@ -104,7 +105,7 @@ bool ReadToEnd(int Fd, QByteArray &Bytes, std::stop_token Stop)
 
 QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
 {
-    const QByteArray Native = QFile::encodeName(FileName);
+    const QByteArray Native = LxPathToSystem(FileName);
     // No file name holds a NUL; cutting the path there would read a different file.
     if (Native.contains('\0'))
         ThrowCannotOpen(FileName, qt_error_string(ENOENT));

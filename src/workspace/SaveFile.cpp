@@ -4,6 +4,7 @@
 #include "SaveFile.h"
 
 #include "LxError.h"
+#include "LxPath.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -190,13 +191,13 @@ void WriteInPlace(const QString &fileName, const QByteArray &target, const QByte
 
 TSaveTarget ResolveSaveTarget(const QString &FileName)
 {
-    QByteArray path = QFile::encodeName(FileName);
+    QByteArray path = LxPathToSystem(FileName);
     TSaveTarget result;
     for (int hops = 0;; ++hops) {
         struct stat st{};
         const bool found = ::lstat(path.constData(), &st) == 0;
         if (!found || !S_ISLNK(st.st_mode)) {
-            result.Path = QFile::decodeName(path);
+            result.Path = LxPathFromSystem(path);
             result.Exists = found;
             return result;
         }
@@ -215,7 +216,7 @@ TSaveTarget ResolveSaveTarget(const QString &FileName)
 void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
 {
     const TSaveTarget target = ResolveSaveTarget(FileName);
-    const QByteArray path = QFile::encodeName(target.Path);
+    const QByteArray path = LxPathToSystem(target.Path);
     if (!target.Exists) {
         WriteBeside(FileName, path, Bytes, nullptr);
         return;
