@@ -102,6 +102,8 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         const QRect Band = C.Geo.BandRect(Row);
         P.fillRect(Band, ClrIndex == 0 ? fColor : fColors[size_t(ClrIndex)]);
         const QString &Text = fLines.Strings(Row);
+        if (fSelection.Active || fFindPattern)
+            PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea);
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
             const TRowLayout L = RowLayout(Text);
