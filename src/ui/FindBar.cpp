@@ -92,7 +92,6 @@ void TFindBar::OpenSearching(bool Forward)
 {
     if (isHidden()) {
         show();
-        fOrigin = CaretOrigin();
         Restart(Forward);
     }
     edText->setFocus(Qt::ShortcutFocusReason);
@@ -117,7 +116,6 @@ void TFindBar::FindNext(bool Forward)
         return;
     }
     if (SearchedViews() != fViews) {
-        fOrigin = CaretOrigin();
         Restart(Forward);
         return;
     }
@@ -135,7 +133,6 @@ void TFindBar::RowsChanged(TDiffControl *View)
         std::find(fViews.begin(), fViews.end(), View) == fViews.end())
         return;
     // The count belongs to the rows it was made on; the current match may be gone.
-    fOrigin = fMatch.IsValid() ? fMatch : fOrigin;
     fMatch = TMatchPos();
     for (TDiffControl *V : fViews)
         V->SetCurrentMatch(-1, 0, 0);
@@ -248,9 +245,9 @@ void TFindBar::Restart(bool Forward)
     for (TDiffControl *V : fViews)
         Lists.push_back(&V->Lines());
     fCount = std::make_unique<TMatchCount>(fPattern, Lists);
-    if (size_t(fOrigin.List) >= fViews.size())
-        fOrigin.List = 0;
-    StartScan(fOrigin, Forward);
+    // As you type, the search starts at the caret, which stands on the match last shown:
+    // a longer text finds the same place again while it still matches there.
+    StartScan(CaretOrigin(), Forward);
 }
 
 void TFindBar::StartScan(TMatchPos From, bool Forward)
@@ -296,7 +293,6 @@ void TFindBar::ScanEnded()
         return;
     }
     fMatch = Found;
-    fOrigin = fMatch;
     SetMessage(Wrapped ? (fScanForward ? SPassedEnd : SPassedStart) : QString());
     ShowMatch();
     UpdateCount();

@@ -86,7 +86,6 @@ private:
     std::vector<TDiffControl *> fViews; // searched by the current pattern
     TFindPatternPtr fPattern;
     TMatchPos fMatch;  // List: index into fViews
-    TMatchPos fOrigin; // where the search as you type starts
     std::unique_ptr<TFindScan> fScan;
     bool fScanForward = true;
     std::unique_ptr<TMatchCount> fCount;
