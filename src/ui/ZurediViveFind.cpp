@@ -31,7 +31,7 @@ void TLxZurediViveForm::CreateFindTools()
 
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge}) {
         view->OnCaretMoved = [this](TDiffControl *sender) {
-            if (sender == fPositionView)
+            if (sender == PositionView())
                 UpdatePosition();
         };
         view->OnRowsChanged = [this](TDiffControl *sender) { FindBar->RowsChanged(sender); };
@@ -69,9 +69,15 @@ void TLxZurediViveForm::CreateFindTools()
     }
 }
 
+TDiffControl *TLxZurediViveForm::PositionView() const
+{
+    // The merge pane goes when merging ends; the view worked in is then side 1.
+    return fPositionView == DiffControlMerge && !IsMerging() ? DiffControl1 : fPositionView;
+}
+
 void TLxZurediViveForm::UpdatePosition()
 {
-    const TDiffControl *view = fPositionView;
+    const TDiffControl *view = PositionView();
     const int line = view->CaretLine();
     if (line < 0) {
         StatusBar1->SetPositionText(QString());

@@ -98,7 +98,7 @@ public:
     void actGotoLineExecute();
     void actCopyExecute();
     // The view the user works in: the one that last had the keyboard or showed a match.
-    TDiffControl *PositionView() const { return fPositionView; }
+    TDiffControl *PositionView() const;
     void DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton Button, int X, int Y);
     void DiffCtrlDblClick(TDiffControl *Sender);
     void ActionListUpdate();

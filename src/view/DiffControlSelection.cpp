@@ -69,7 +69,9 @@ QPoint TDiffControl::CaretAt(QPoint Pt) const
     const int Row = std::clamp(Geometry().RowAtY(Pt.y()), 0, std::max(Count - 1, 0));
     if (Count == 0 || Row != Geometry().RowAtY(Pt.y()))
         return QPoint(0, Row);
-    return QPoint(ClientPtToTextPoint(Pt).x(), Row);
+    // The caret goes to the nearer edge of the character under the point: half a
+    // character to the left, a press maps to the boundary the point is closest to.
+    return QPoint(ClientPtToTextPoint(Pt - QPoint(fAveCharWidth / 2, 0)).x(), Row);
 }
 
 void TDiffControl::SelectionPress(QMouseEvent *Event)
