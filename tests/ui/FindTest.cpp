@@ -375,6 +375,24 @@ TEST_F(FindTest, StatusBarShowsTheCaretsLineAndNoneOnAFiller)
     EXPECT_EQ(form->StatusBar1->PositionText(), "Ln 3, Col 1");
 }
 
+// The merged text is the rows that hold a line, whichever side each came from.
+TEST_F(FindTest, StatusBarCountsTheMergedTextsOwnLines)
+{
+    Compare("a\nX\nb\nc", "a\nb\nc");
+    ASSERT_TRUE(Run(A().actMergeFromFile2)); // a, filler, b, c
+    Click(form->DiffControl1, 1);
+    ASSERT_TRUE(Run(A().actMergeFocusedText)); // a, X, b, c
+    TDiffControl *M = form->DiffControlMerge;
+    Click(M, 2);
+    EXPECT_EQ(M->Lines().LineNum(2), 2); // b is side 2's line 2 ...
+    EXPECT_EQ(form->StatusBar1->PositionText(), "Ln 3, Col 1"); // ... and the merge's line 3
+    Click(M, 0);
+    Click(M, 3, Qt::ShiftModifier);
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(M, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\nX\nb\nc");
+}
+
 TEST_F(FindTest, CopyTakesTheSidesLinesOfTheSelectionWithoutFillers)
 {
     Compare("a\nb\nc", "a\nX\nY\nb\nc");
