@@ -2,6 +2,7 @@
 // recent-file menus.
 #include "ZurediViveForm.h"
 
+#include "LxPath.h"
 #include "ActionList.h"
 #include "AppErrors.h"
 #include "CaptionBar.h"
@@ -40,7 +41,7 @@ QString TLxZurediViveForm::FileName(int Side) const
 void TLxZurediViveForm::SetFileName(int Side, const QString &Name)
 {
     SideCaption(Side)->SetCaption(QStringLiteral("  ") + Name);
-    NameSideForReaders(*SideCaption(Side), *SideView(Side), Side, Name);
+    NameSideForReaders(*SideCaption(Side), *SideView(Side), Side, LxDisplayPath(Name));
 }
 
 void TLxZurediViveForm::ShowPlainLines(int Side, const TDiffLines *Rows)
@@ -194,16 +195,21 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
 {
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
-    OutputFileName = Output.isEmpty() ? QString() : QFileInfo(Output).absoluteFilePath();
-    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side)
-        RunGuarded([&] { LoadChosenFile(side, QFileInfo(Files[side - 1]).absoluteFilePath()); });
+    OutputFileName = Output.isEmpty() ? QString() : LxAbsolutePath(Output);
+    // A close during a read or the comparison has already ended the window: nothing more
+    // may run on it (a read started now would hold the program open with no window).
+    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
+        RunGuarded([&] { LoadChosenFile(side, LxAbsolutePath(Files[side - 1])); });
+        if (fCloseRequested)
+            return;
+    }
     if (Files.size() < 2)
         return;
     // A merge needs every line of both texts on screen.
     if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())
         Actions->Execute(Actions->actShowDiffOnly);
     Actions->Execute(Actions->actCompare);
-    if (Output.isEmpty())
+    if (Output.isEmpty() || fCloseRequested)
         return;
     ActionListUpdate();
     if (mnuMergeOptions->menuAction()->isEnabled())
@@ -258,7 +264,7 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
     menu->addSeparator()->setData(-1);
     // A path is shown as it is: an '&' in it is no accelerator mark.
     for (int i = 0; i < history.size(); ++i)
-        add(QString(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
+        add(LxDisplayPath(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
 }
 
 void TLxZurediViveForm::OnHistoryClick(int Side, int Number)

@@ -6,6 +6,7 @@
 // HScroll, which decides the new position and writes it back into the bar.
 #include "DiffControl.h"
 
+#include "LxPath.h"
 #include "DiffControlAccessible.h"
 #include "LineChanges.h"
 
@@ -35,8 +36,8 @@ QStringList LocalFiles(const QMimeData *Mime)
     if (!Mime || !Mime->hasUrls())
         return Files;
     for (const QUrl &Url : Mime->urls())
-        if (Url.isLocalFile())
-            Files.append(Url.toLocalFile());
+        if (Url.isLocalFile()) // its bytes kept: toLocalFile() would lose those not UTF-8
+            Files.append(LxPathFromFileUrl(Url.path(QUrl::FullyEncoded).toLatin1()));
     return Files;
 }
 
