@@ -57,6 +57,7 @@ void TLxStatusBar::SetPositionText(const QString &text)
         return;
     fPositionText = text;
     update();
+    NotifyNameChanged(this, 4);
 }
 
 QRect TLxStatusBar::PositionRect() const

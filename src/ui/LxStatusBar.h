@@ -23,6 +23,9 @@ public:
     // right end; the status text gives it room only while it is set.
     void SetPositionText(const QString &text);
     QString PositionText() const { return fPositionText; }
+    // Where the status text and the position are drawn; the position's is empty while unset.
+    QRect StatusTextRect() const;
+    QRect PositionRect() const;
 
     // Colour of legend panel k (0..2); asked at every paint.
     std::function<QColor(int)> LegendColor;
@@ -35,9 +38,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QRect StatusTextRect() const;
-    QRect PositionRect() const;
-
     QString fStatusText;
     QString fPositionText;
 };
