@@ -11,7 +11,9 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -431,6 +433,29 @@ TEST_F(FindTest, CopyTakesTheSidesLinesOfTheSelectionWithoutFillers)
     EXPECT_EQ(Copied(V1), "b");
     Click(V1, 1);
     EXPECT_EQ(Copied(V1), ""); // a filler is no line
+
+    // The pane's context menu copies too; a right click inside the selection keeps it.
+    Click(V2, 1);
+    Click(V2, 3, Qt::ShiftModifier);
+    Clipboard->clear();
+    QStringList Items;
+    QTimer::singleShot(0, [&] {
+        auto *Menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(Menu);
+        for (QAction *Item : Menu->actions()) {
+            Items << Item->text();
+            if (Item->text() == "Copy" && Item->isEnabled())
+                Item->trigger();
+        }
+        Menu->close();
+    });
+    const QPoint At = RowPoint(V2, 2, 30);
+    QTest::mousePress(V2->viewport(), Qt::RightButton, {}, At);
+    QContextMenuEvent Menu(QContextMenuEvent::Mouse, At, V2->viewport()->mapToGlobal(At));
+    QApplication::sendEvent(V2->viewport(), &Menu);
+    QTest::mouseRelease(V2->viewport(), Qt::RightButton, {}, At);
+    EXPECT_EQ(Items, QStringList({"Copy"}));
+    EXPECT_EQ(Clipboard->text(), "X\nY\nb");
 }
 
 // Selecting rows leaves the focus block to the clicks and keys that always set it.
