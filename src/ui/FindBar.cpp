@@ -121,8 +121,11 @@ void TFindBar::FindNext(bool Forward)
     }
     if (!fPattern || !fPattern->IsValid())
         return;
-    TMatchPos From = fMatch.IsValid() ? fMatch : CaretOrigin();
-    if (fMatch.IsValid() && Forward)
+    // From the match shown, past it; from the caret when the user has put it elsewhere.
+    TMatchPos From = CaretOrigin();
+    const TRowSelection &Caret = TargetView()->Selection();
+    if (fMatch.IsValid() && MatchView() == TargetView() && Caret.Caret == fMatch.Row &&
+        Caret.Column == fMatch.Start && Forward)
         From.Start = fMatch.Start + fMatch.Length;
     StartScan(From, Forward);
 }

@@ -142,6 +142,12 @@ TEST_F(FindTest, NextAndPreviousWrapRoundWithANotice)
         EXPECT_EQ(Bar().MessageText(), S.Message);
     }
 
+    // Once the caret is put elsewhere, the next match is the one after the caret.
+    Click(form->DiffControl1, 2);
+    Key(Qt::Key_F3, Qt::ShiftModifier);
+    WaitDone();
+    EXPECT_EQ(Where(), "side 1 row 1 col 0");
+
     // From a closed bar, F3 opens it on the next match from the caret.
     QTest::keyClick(Bar().edText, Qt::Key_Escape);
     Click(form->DiffControl1, 2);
