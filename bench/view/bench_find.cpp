@@ -62,8 +62,8 @@ TSteps RunInSteps(F &&Step)
     for (bool Done = false; !Done; ++S.Count) {
         const auto Start = TFindClock::now();
         Done = Step(Start + csBudget);
-        S.Longest = std::max(
-            S.Longest, std::chrono::duration<double, std::milli>(TFindClock::now() - Start).count());
+        const std::chrono::duration<double, std::milli> Took = TFindClock::now() - Start;
+        S.Longest = std::max(S.Longest, Took.count());
     }
     return S;
 }

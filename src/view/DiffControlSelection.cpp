@@ -25,8 +25,8 @@ void TDiffControl::SetCaret(int Row, int Column, bool Extend)
     Row = std::clamp(Row, 0, std::max(Count - 1, 0));
     const TRowSelection Old = fSelection;
     fSelection.MoveTo(Row, std::max(Column, 0), Extend && Count > 0);
-    if (Old.Active != fSelection.Active ||
-        (fSelection.Active && (Old.First() != fSelection.First() || Old.End() != fSelection.End())))
+    const bool Moved = Old.First() != fSelection.First() || Old.End() != fSelection.End();
+    if (Old.Active != fSelection.Active || (fSelection.Active && Moved))
         Repaint();
     CaretMoved();
 }

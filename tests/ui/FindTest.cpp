@@ -427,8 +427,9 @@ TEST_F(FindTest, CopyTakesTheSidesLinesOfTheSelectionWithoutFillers)
     EXPECT_EQ(Copied(V2), "a\nX\nY\nb\nc");
     // A drag from the last row up to a filler row.
     QTest::mousePress(V1->viewport(), Qt::LeftButton, {}, RowPoint(V1, 4));
-    QMouseEvent Move(QEvent::MouseMove, RowPoint(V1, 2), V1->viewport()->mapToGlobal(RowPoint(V1, 2)),
-                     Qt::NoButton, Qt::LeftButton, {});
+    const QPoint To = RowPoint(V1, 2);
+    QMouseEvent Move(QEvent::MouseMove, To, V1->viewport()->mapToGlobal(To), Qt::NoButton,
+                     Qt::LeftButton, {});
     QApplication::sendEvent(V1->viewport(), &Move);
     QTest::mouseRelease(V1->viewport(), Qt::LeftButton, {}, RowPoint(V1, 2));
     EXPECT_TRUE(V1->Selection().Active);
