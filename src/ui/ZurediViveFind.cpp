@@ -115,6 +115,11 @@ void TLxZurediViveForm::actGotoLineExecute()
     view->SetCaret(row, 0);
     view->ShowRange(row, 0, 0);
     view->setFocus(Qt::OtherFocusReason);
+    // The row becomes the current one as a click on it makes it: its block, if it has one.
+    if (view->Lines().ColorIndex(row) != 0)
+        view->SetFocusStart(row);
+    else
+        view->KillFocus();
 }
 
 void TLxZurediViveForm::actCopyExecute()

@@ -57,6 +57,29 @@ protected:
                 N += (Image.pixel(X, Y) & 0xFFFFFF) == (C & 0xFFFFFF);
         return N;
     }
+    // Answers the next "Go to Line" dialog by typing Text and pressing OK; a dialog that
+    // stays open is cancelled after its message was read.
+    void Answer(const QString &Text)
+    {
+        shown = false;
+        error.clear();
+        form->ExecDialog = [this, Text](QDialog &D) {
+            auto &Dialog = static_cast<TGotoLineDialog &>(D);
+            shown = true;
+            D.show();
+            Dialog.edLine->setText(Text);
+            QTest::mouseClick(Dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            if (D.isVisible()) {
+                error = Dialog.lblError->isVisible() ? Dialog.lblError->text() : "(hidden)";
+                QTest::mouseClick(Dialog.Buttons->button(QDialogButtonBox::Cancel),
+                                  Qt::LeftButton);
+            }
+            return D.result();
+        };
+    }
+    bool shown = false;
+    QString error;
+
     void Compare(const QString &Text1, const QString &Text2)
     {
         Paste(1, Text1);
@@ -280,34 +303,7 @@ TEST_F(FindTest, ALongSearchRunsInStepsAndStopsAtEsc)
     EXPECT_EQ(Bar().CountText(), "1 of 1");
 }
 
-class GotoLineTest : public FindTest
-{
-protected:
-    // Answers the next "Go to Line" dialog by typing Text and pressing OK; a dialog that
-    // stays open is cancelled after its message was read.
-    void Answer(const QString &Text)
-    {
-        shown = false;
-        error.clear();
-        form->ExecDialog = [this, Text](QDialog &D) {
-            auto &Dialog = static_cast<TGotoLineDialog &>(D);
-            shown = true;
-            D.show();
-            Dialog.edLine->setText(Text);
-            QTest::mouseClick(Dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            if (D.isVisible()) {
-                error = Dialog.lblError->isVisible() ? Dialog.lblError->text() : "(hidden)";
-                QTest::mouseClick(Dialog.Buttons->button(QDialogButtonBox::Cancel),
-                                  Qt::LeftButton);
-            }
-            return D.result();
-        };
-    }
-    bool shown = false;
-    QString error;
-};
-
-TEST_F(GotoLineTest, GoesToALineOfTheFocusedSideOrSaysWhyNot)
+TEST_F(FindTest, GoToLineGoesToALineOfTheFocusedSideOrSaysWhyNot)
 {
     QStringList Side1, Side2;
     for (int I = 1; I <= 300; ++I) {
@@ -399,6 +395,14 @@ TEST_F(FindTest, StatusBarCountsTheMergedTextsOwnLines)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(M, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\nX\nb\nc");
+
+    // Going to a line makes its block the current one, as a click does.
+    Answer("2");
+    QTest::keyClick(M, Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(M->Selection().Caret, 1);
+    EXPECT_EQ(M->FocusStart(), 1);
+    EXPECT_EQ(M->FocusLength(), 1);
+    EXPECT_EQ(form->StatusBar1->PositionText(), "Ln 2, Col 1");
 }
 
 TEST_F(FindTest, CopyTakesTheSidesLinesOfTheSelectionWithoutFillers)
