@@ -44,6 +44,8 @@ void TLxZurediViveForm::CreateFindTools()
         });
     }
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now || now->window() != this)
+            return;
         for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
             if (now == view && view != fPositionView) {
                 fPositionView = view;
