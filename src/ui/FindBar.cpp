@@ -60,7 +60,7 @@ TFindBar::TFindBar(TDiffControl *Side1, TDiffControl *Side2, QWidget *Parent)
              cbRegex, cbBothSides, lblCount})
         Row->addWidget(W);
     Row->addWidget(lblMessage, 1);
-    // Only the text takes the keyboard, so that Tab leaves the bar for the views.
+    // The buttons have keys of their own (F3, Shift+F3, Esc) and stay out of the Tab order.
     for (QWidget *W : std::initializer_list<QWidget *>{btnClose, btnPrevious, btnNext})
         W->setFocusPolicy(Qt::NoFocus);
 
