@@ -103,7 +103,11 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     diagVecB = fVecStoreB.get() + MaxD;
     fCancelled = false;
 
-    const bool result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
+    bool result = true;
+    if (fUnrelatedShortcut && SharesNoLine(ArrSize1, ArrSize2))
+        ScriptUnrelated(0, 0, ArrSize1, ArrSize2);
+    else
+        result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
     PushAdd();
     PushDel();
     if (!result)
