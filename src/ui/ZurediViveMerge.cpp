@@ -78,6 +78,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     else if (Sender == Actions->actMergeFromNeither)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
+    fThreeWayConflicts.clear();
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
@@ -141,6 +142,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
     fMergeHistory.End(DiffControlMerge->Lines(), MergeFocus());
     fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
 }
 
 void TLxZurediViveForm::actEditFocusedTextExecute()
@@ -163,6 +165,7 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
         RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
         fMergeHistory.End(m->Lines(), MergeFocus());
         fMergeSaveState.Changed(fMergeHistory.State());
+        ShowThreeWayStatus();
     }
 }
 
@@ -173,6 +176,9 @@ void TLxZurediViveForm::actSaveMergedExecute()
 
 bool TLxZurediViveForm::SaveMerged()
 {
+    std::optional<QByteArray> withMarkers;
+    if (!AskThreeWaySave(withMarkers))
+        return false;
     QString path = OutputFileName;
     if (path.isEmpty()) {
         do {
@@ -183,7 +189,9 @@ bool TLxZurediViveForm::SaveMerged()
             SaveFileName = path;
         } while (!ConfirmSaveThroughLink(this, path));
     }
-    SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+    SaveFileSafely(path, withMarkers ? *withMarkers
+                                     : MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+    fSavedWithConflicts = withMarkers.has_value();
     DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
@@ -233,4 +241,5 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
             views[i]->KillFocus();
     }
     fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
 }
