@@ -27,7 +27,7 @@ void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Forma
                   std::stop_token Stop = {});
 void LoadFromFile(QStringList &Lines, const QString &FileName, TTextFormat *Format = nullptr);
 
-// Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
+// Replaces Lines with the lines of Text (CR, LF, CR LF end a line; a NUL is a character).
 void SetTextStr(TLineStore &Lines, QStringView Text);
 void SetTextStr(QStringList &Lines, QStringView Text);
 

@@ -9,10 +9,12 @@
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
 #include "MergeHistory.h"
+#include "MergeRows.h"
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
@@ -90,6 +92,8 @@ public:
     void actRedoExecute();
     // The save command; false when its dialog was cancelled. Throws when writing fails.
     bool SaveMerged();
+    // Shows in the merge pane's caption how the merged text will be written.
+    void ShowMergeCoding();
     // Asked before a command throws the merged text away: true to go on (saved, or the
     // user discards it, or nothing is unsaved), false when the user keeps it.
     bool MayDiscardMerge();
@@ -118,6 +122,7 @@ public:
     QSplitter *Splitter1;
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
+    QLabel *lblMergeFormat; // how the merged text will be written
     TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     TLineStore Lines1, Lines2;
     TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
@@ -202,7 +207,8 @@ private:
     TMergeSaveState fMergeSaveState;
     TMergeHistory fMergeHistory;
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
-    TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
+    TMergeTarget fMergeTarget; // the file the merge started from, as it is written
+    int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
     bool fComparing = false;
     bool fLoading = false;

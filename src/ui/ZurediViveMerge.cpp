@@ -83,8 +83,17 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
                                                                        : Lines1.Count()));
-    const std::optional<TTextFormat> &primary = TextFormat(mode == TMergeMode::FromFile2 ? 2 : 1);
-    fMergeBreak = primary ? primary->FirstBreak : TLineBreak::None;
+    const int startSide = mode == TMergeMode::FromFile2 ? 2 : 1;
+    fMergeStartSide = startSide;
+    const std::optional<TTextFormat> &primary = TextFormat(startSide);
+    // A pasted text has no file to keep: its lines are written as new ones, UTF-8 and LF.
+    fMergeTarget = TMergeTarget();
+    if (primary) {
+        fMergeTarget.Start = SideLines(startSide);
+        fMergeTarget.Coding = primary->Coding;
+    }
+    fMergeTarget.Others = {SideLines(3 - startSide)};
+    ShowMergeCoding();
     fMergeSaveState.Began();
     fMergeHistory.Clear();
 
@@ -183,11 +192,39 @@ bool TLxZurediViveForm::SaveMerged()
             SaveFileName = path;
         } while (!ConfirmSaveThroughLink(this, path));
     }
-    SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+    QByteArray bytes;
+    try {
+        bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
+    } catch (const ECannotEncode &e) {
+        // Nothing is ever replaced by a stand-in: the user chooses another encoding or
+        // nothing is written.
+        const QString question =
+            e.message() + QStringLiteral(" Save it as UTF-8?");
+        if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
+                                   QStringLiteral("Save as &UTF-8")))
+            return false;
+        fMergeTarget.Coding = TTextCoding::Utf8;
+        ShowMergeCoding();
+        bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
+    }
+    SaveFileSafely(path, bytes);
+    StatusBar1->SetStatusText(QStringLiteral("Saved to %1").arg(path));
     DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
     return true;
+}
+
+void TLxZurediViveForm::ShowMergeCoding()
+{
+    const TLineBreak first = fMergeTarget.Start.FirstBreak();
+    TTextFormat written;
+    written.Coding = fMergeTarget.Coding;
+    written.FirstBreak = first == TLineBreak::None ? TLineBreak::LF : first;
+    const std::optional<TTextFormat> &start = TextFormat(fMergeStartSide);
+    written.MixedBreaks = start && start->MixedBreaks;
+    lblMergeFormat->setText(
+        QStringLiteral("Merged text, saved as %1").arg(TextFormatName(written)));
 }
 
 void TLxZurediViveForm::actUndoExecute()

@@ -123,6 +123,10 @@ void TDiffLines::SetText(int Index, const TDiffLines &Source, int SourceIndex)
     }
     if (!text.IsEmpty() && kept.IsEmpty())
         kept = Own(text.ToString());
+    // An empty line keeps where it lies, so that the saved text still knows it for the
+    // line of its file (and the break that ended it); its characters are never read.
+    if (text.IsEmpty())
+        kept = text;
     fTexts[Index] = kept;
     fLongest = std::max(fLongest, kept.Size());
     Changed();
