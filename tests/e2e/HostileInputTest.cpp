@@ -79,10 +79,12 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
 {
     QStringEncoder utf16be(QStringConverter::Utf16BE);
     const TContentCase cases[] = {
-        // A program file: the text ends at its first NUL.
-        {"executable", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00\n\xFF\xFF", 13), {"MZ\u0090"}},
-        {"nul first", QByteArray("\x00" "abc\n", 5), {}},
-        {"text then nul", QByteArray("one\r\ntwo\r\n\x00three\r\n", 17), {"one", "two"}},
+        // A program file: a NUL is one more character, nothing behind it is lost.
+        {"executable", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00\n\xFF\xFF", 13),
+         {QString::fromUtf16(u"MZ\u0090\0\u0003\0\0\0\u0004\0", 10), "\u00FF\u00FF"}},
+        {"nul first", QByteArray("\x00" "abc\n", 5), {QString::fromUtf16(u"\0abc", 4)}},
+        {"text then nul", QByteArray("one\r\ntwo\r\n\x00three\r\n", 17),
+         {"one", "two", QString::fromUtf16(u"\0three", 6)}},
         // Not UTF-8 and no signature: Windows-1252 byte for byte, unassigned bytes included.
         {"code page", "\x80\x81\x8D\x8F\x90\x9D\xFF caf\xE9\n",
          {"\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF caf\u00E9"}},
@@ -147,15 +149,11 @@ TEST_F(Hostile, RandomBinariesCompareMergeAndSaveWithoutLoss)
     dialogs.saveAnswers.push_back(saved);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.boxes.empty());
-    const QByteArray bytes = ReadBytes(saved);
-    EXPECT_EQ(bytes, LinesBytes(form->Lines2.ToStringList(), "\n"));
-    QStringDecoder strict(QStringConverter::Utf8);
-    const QString back = strict(bytes);
-    EXPECT_FALSE(strict.hasError());
-    EXPECT_EQ(back, form->Lines2.ToStringList().join("\n") + "\n");
+    // Read as Windows-1252 byte for byte, written back the same way.
+    EXPECT_EQ(ReadBytes(saved), two);
 }
 
-TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveWithTheFirstBreak)
+TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveAsTheyWere)
 {
     // The same lines ended by CR LF, CR, LF and LF CR (which adds an empty line), against
     // a clean CR LF file of those lines.
@@ -168,7 +166,7 @@ TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveWithTheFirstBreak)
     ASSERT_TRUE(Run(A().actMergeFromFile1));
     dialogs.saveAnswers.push_back(work.filePath("saved.txt"));
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadBytes(work.filePath("saved.txt")), ReadBytes(work.filePath("clean.txt")));
+    EXPECT_EQ(ReadBytes(work.filePath("saved.txt")), ReadBytes(work.filePath("mixed.txt")));
 }
 
 TEST_F(Hostile, EmptyFileAgainstALargeOneComparesNothing)

@@ -28,11 +28,11 @@ TEST_F(MergeTest, MergedFileKeepsThePrimaryFilesFirstLineBreak)
          "a\r\nx\r\n"},
         {"intersection takes side 1's cr", "a\rb\r", "a\r\nx\r\n",
          &TActionList::actMergeFromNeither, "a\r\r"},
-        {"the first break decides", "a\r\nb\nc\n", "a\nx\nc\n", &TActionList::actMergeFromFile1,
-         "a\r\nb\r\nc\r\n"},
-        {"no break gives lf", "a", "b", &TActionList::actMergeFromFile1, "a\n"},
-        {"utf-16 is written as utf-8", Utf16Le("a\r\n\u00E9"), "a\n", &TActionList::actMergeFromFile1,
-         "a\r\n\xC3\xA9\r\n"},
+        {"each line keeps its own break", "a\r\nb\nc\n", "a\nx\nc\n",
+         &TActionList::actMergeFromFile1, "a\r\nb\nc\n"},
+        {"no final break stays so", "a", "b", &TActionList::actMergeFromFile1, "a"},
+        {"utf-16 stays utf-16", Utf16Le("a\r\n\u00E9"), "a\n", &TActionList::actMergeFromFile1,
+         Utf16Le("a\r\n\u00E9")},
         {"pasted gives lf", "", "a\r\nx\r\n", &TActionList::actMergeFromFile1, "a\nb\n"},
     };
     for (const auto &c : cases) {
@@ -61,11 +61,10 @@ TEST_F(MergeTest, EachSideShowsHowItWasRead)
     EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8, LF");
     EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, CR LF");
 
-    // One stray byte in a UTF-8 file: the whole file was read as Windows-1252.
+    // One stray byte in a UTF-8 file: the file stays UTF-8, the byte is carried through.
     Open(1, WriteFile("stray.txt", "gr\xC3\xBC\xC3\x9F" "e\r\n\xE9\r\n"));
-    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "Windows-1252, CR LF");
-    EXPECT_EQ(form->Lines1.Line(0).ToString(),
-              QString::fromUtf8("gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e"));
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8 with 1 invalid byte, CR LF");
+    EXPECT_EQ(form->Lines1.Line(0).ToString(), QString::fromUtf8("gr\xC3\xBC\xC3\x9F" "e"));
     Open(1, WriteFile("mixed.txt", "\xEF\xBB\xBF" "a\nb\r\n"));
     EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8 with signature, mixed line breaks");
 
