@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -156,6 +157,16 @@ TUtf8Tally TallyUtf8(QByteArrayView Bytes)
     const auto *P = reinterpret_cast<const unsigned char *>(Bytes.data());
     const auto *const End = P + Bytes.size();
     while (P < End) {
+        // Runs of ASCII, nearly all of a text, eight bytes at a time.
+        while (End - P >= 8) {
+            quint64 Word;
+            std::memcpy(&Word, P, 8);
+            if (Word & 0x8080808080808080u)
+                break;
+            P += 8;
+        }
+        if (P == End)
+            break;
         if (*P < 0x80) {
             ++P;
             continue;

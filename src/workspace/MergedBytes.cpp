@@ -31,13 +31,16 @@ public:
                 fLastRow = r;
     }
 
-    const QByteArray &After(int Row) const { return fBytes[size_t(Break(Row))]; }
+    // The bytes behind row Row, whose text is Text.
+    const QByteArray &After(int Row, TLineView Text) const
+    {
+        return fBytes[size_t(Break(Row, Text))];
+    }
     qsizetype MaxSize() const { return fBytes[size_t(TLineBreak::CRLF)].size(); }
 
 private:
-    TLineBreak Break(int Row) const
+    TLineBreak Break(int Row, TLineView text) const
     {
-        const TLineView text = fMerge.Text(Row);
         const qsizetype line = fMerge.LineNum(Row) - 1;
         const TLineStore &start = fTarget.Start;
         const bool own = start.IsLine(line, text);
@@ -92,10 +95,11 @@ QByteArray MergedFileBytes(const TDiffLines &Merge, const TMergeTarget &Target)
     for (int r = 0; r < Merge.Count(); ++r) {
         if (Merge.LineNum(r) == 0)
             continue;
-        out = EncodeLine(Merge.Text(r), Target.Coding, out);
+        const TLineView text = Merge.Text(r);
+        out = EncodeLine(text, Target.Coding, out);
         if (!out)
             throw ECannotEncode(Target.Coding);
-        for (char c : breaks.After(r))
+        for (char c : breaks.After(r, text))
             *out++ = c;
     }
     bytes.truncate(out - bytes.constData());
