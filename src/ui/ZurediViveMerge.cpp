@@ -255,7 +255,7 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
     // step's own are put back afterwards.
     TDiffControl *merge = DiffControlMerge;
     const int top = merge->TopVisibleLine();
-    const int end = Rows.Start + int(Rows.Texts.size());
+    const int end = Rows.Start + Rows.Count();
     if (end <= top || Rows.Start >= top + merge->VisibleLines())
         merge->SetTopVisibleLine(Rows.Start - csDiffTopLines);
     TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlMerge};

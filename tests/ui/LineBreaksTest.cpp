@@ -80,3 +80,34 @@ TEST_F(MergeTest, EachSideShowsHowItWasRead)
     EXPECT_EQ(form->Lines2.ToStringList(), QStringList{"x"});
     EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, no line break");
 }
+
+// A taken character that the start file's encoding cannot store: the user is asked, and
+// only a yes writes the file, as UTF-8; the merge pane says how the text will be saved.
+TEST_F(MergeTest, CharacterTheStartFileCannotStoreAsksBeforeSavingAsUtf8)
+{
+    Open(1, WriteFile("one.txt", "caf\xE9\r\nx\r\n"));
+    Open(2, WriteFile("two.txt", "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
+    ASSERT_TRUE(Run(A().actCompare));
+    Merge(A().actMergeFromFile1);
+    EXPECT_EQ(form->lblMergeFormat->text(), "Merged text, saved as Windows-1252, CR LF");
+    DoubleClick(2, 1);
+    ASSERT_EQ(Merged(), (QStringList{"caf\u00E9", "\u4E2D"}));
+    const QString path = dir.filePath("merged.txt");
+    WriteFile("merged.txt", "old");
+    form->OutputFileName = path;
+
+    Run(A().actSaveMerged); // no answer: Cancel
+    ASSERT_EQ(dialogs.actionAsks.size(), 1u);
+    EXPECT_EQ(dialogs.actionAsks[0].text, "The merged text holds characters that Windows-1252 "
+                                          "cannot store. Save it as UTF-8?");
+    EXPECT_EQ(dialogs.actionAsks[0].action, "Save as &UTF-8");
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_TRUE(form->MergeUnsaved());
+
+    dialogs.actionAnswers.push_back(true);
+    Run(A().actSaveMerged);
+    EXPECT_EQ(ReadBytes(path), "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n");
+    EXPECT_EQ(form->lblMergeFormat->text(), "Merged text, saved as UTF-8, CR LF");
+    EXPECT_EQ(Status(), "Saved to " + path);
+    EXPECT_FALSE(form->MergeUnsaved());
+}

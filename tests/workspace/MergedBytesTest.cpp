@@ -2,6 +2,7 @@
 // every encoding the reader accepts, with or without signature, every kind of line break,
 // stray bytes, NUL bytes and lone surrogates.
 #include "DiffLines.h"
+#include "MergeHistory.h"
 #include "MergeRows.h"
 #include "TextEncode.h"
 #include "TextReader.h"
@@ -186,4 +187,25 @@ TEST(MergedBytes, CharacterTheEncodingCannotStoreIsRefusedNotReplaced)
     }
     target.Coding = TTextCoding::Utf8;
     EXPECT_EQ(MergedFileBytes(m.Merge, target), QByteArray("caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
+}
+
+// Taking a block back (undo) puts the file's own lines back: the bytes are the file's again,
+// its mixed breaks and missing final break included; redo takes the block once more.
+TEST(MergedBytes, UndoneStepGivesTheFileBytesBack)
+{
+    const QByteArray file = B("a\r\nb\nc\rlast");
+    TMerge m;
+    TTextFormat format;
+    LinesFromBytes(m.Start, file, &format);
+    Compare(m, 3, QStringLiteral("other"));
+    const TMergeTarget target = TargetOf(m, format);
+    TMergeHistory history;
+    history.Begin(m.Merge, 0, 4, {});
+    MergeBlock(m.Side2, 3, 1, m.Merge);
+    history.End(m.Merge, {});
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), B("a\r\nb\nc\rother\r\n"));
+    history.Undo(m.Merge);
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), file);
+    history.Redo(m.Merge);
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), B("a\r\nb\nc\rother\r\n"));
 }
