@@ -70,7 +70,8 @@ public:
     void OpenSide(int Side);
     // Loads Path into a side as the open command loads a chosen file: caption, recent
     // files, content kind, folder. Cancelled (false) when the user keeps an unsaved merge.
-    bool LoadChosenFile(int Side, const QString &Path);
+    // Remember: add the path to the side's recent files.
+    bool LoadChosenFile(int Side, const QString &Path, bool Remember = true);
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
@@ -149,6 +150,8 @@ public:
     bool ClipboardHasText = false;
 
     static const QString FileFilter;
+    // What git hands over for the missing side of an added or deleted file.
+    static inline const QString csNoFile = QStringLiteral("/dev/null");
 
     // The window has no menu of its own for hiding the tool bar: nothing would bring it back.
     QMenu *createPopupMenu() override { return nullptr; }

@@ -122,8 +122,9 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
 void TLxZurediViveForm::SetTextFormat(int Side, const std::optional<TTextFormat> &Format)
 {
     (Side == 1 ? FTextFormat1 : FTextFormat2) = Format;
-    SideCaption(Side)->SetFormatText(Format ? TextFormatName(*Format)
-                                            : QStringLiteral("Clipboard"));
+    SideCaption(Side)->SetFormatText(!Format                         ? QStringLiteral("Clipboard")
+                                     : FileName(Side) == csNoFile ? QStringLiteral("(none)")
+                                                                    : TextFormatName(*Format));
 }
 
 bool TLxZurediViveForm::MayDiscardMergeFor(const QString &Path)
@@ -180,12 +181,13 @@ void TLxZurediViveForm::OpenSide(int Side)
     LoadChosenFile(Side, path);
 }
 
-bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path)
+bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path, bool Remember)
 {
     if (!MayDiscardMergeFor(Path))
         return false;
     SetFileName(Side, Path);
-    AddToHistory(Side == 1 ? History1 : History2, Path);
+    if (Remember)
+        AddToHistory(Side == 1 ? History1 : History2, Path);
     DoOpenFile(Side);
     return true;
 }
@@ -195,9 +197,19 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
     OutputFileName = Output.isEmpty() ? QString() : QFileInfo(Output).absoluteFilePath();
-    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side)
-        RunGuarded([&] { LoadChosenFile(side, QFileInfo(Files[side - 1]).absoluteFilePath()); });
+    bool loaded = true;
+    for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
+        const QFileInfo file(Files[side - 1]);
+        // A merge tool's temporary files, /dev/null and pipes are of no use in a recent list.
+        const bool remember = Output.isEmpty() && !(file.exists() && !file.isFile());
+        RunGuarded([&] { LoadChosenFile(side, file.absoluteFilePath(), remember); });
+        loaded = loaded && TextFormat(side).has_value();
+    }
     if (Files.size() < 2)
+        return;
+    // A side that could not be read would pass for an empty text: nothing is merged, so
+    // the merged file stays as it was.
+    if (!Output.isEmpty() && !loaded)
         return;
     // A merge needs every line of both texts on screen.
     if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())

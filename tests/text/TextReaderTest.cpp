@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -420,6 +421,38 @@ TEST_F(TReaderFiles, UnreadableFileNamesSystemReason)
     const QString Path = Write("secret");
     ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0), 0);
     ExpectReadError(Path, "Cannot open file \"" + Path + "\". Permission denied");
+}
+
+// What git and shells hand over: /dev/null for a missing side, /dev/fd/N for `<(command)`,
+// whose writer may still be writing when the read begins.
+TEST_F(TReaderFiles, DevNullIsEmptyAndHandedPipesAreReadToTheirEnd)
+{
+    QStringList Lines{QStringLiteral("old")};
+    TTextFormat Format;
+    LoadFromFile(Lines, QStringLiteral("/dev/null"), &Format);
+    EXPECT_TRUE(Lines.isEmpty());
+    EXPECT_EQ(TextFormatName(Format), "UTF-8, no line break");
+
+    int Ends[2];
+    ASSERT_EQ(::pipe(Ends), 0);
+    QByteArray Text;
+    for (int i = 0; i < 20000; ++i) // well past what a pipe holds at once
+        Text += "line " + QByteArray::number(i) + "\r\n";
+    std::thread Writer([&] {
+        for (qsizetype Done = 0; Done < Text.size();) {
+            const ssize_t n = ::write(Ends[1], Text.constData() + Done, size_t(Text.size() - Done));
+            if (n <= 0)
+                break;
+            Done += n;
+        }
+        ::close(Ends[1]);
+    });
+    LoadFromFile(Lines, QStringLiteral("/dev/fd/%1").arg(Ends[0]), &Format);
+    Writer.join();
+    ::close(Ends[0]);
+    ASSERT_EQ(Lines.size(), 20000);
+    EXPECT_EQ(Lines.back(), "line 19999");
+    EXPECT_EQ(TextFormatName(Format), "UTF-8, CR LF");
 }
 
 TEST_F(TReaderFiles, NonRegularFilesAreRefusedWithoutReading)
