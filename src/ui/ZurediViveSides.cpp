@@ -9,6 +9,7 @@
 #include "LxCommon.h"
 #include "LxDialogs.h"
 #include "LxErrorDlg.h"
+#include "LxStatusBar.h"
 #include "ShellAccessible.h"
 #include "TextReader.h"
 
@@ -156,6 +157,9 @@ void TLxZurediViveForm::DoOpenFile(int Side)
     SideLines(Side) = std::move(loaded.Lines);
     (Side == 1 ? Prints1 : Prints2) = std::move(loaded.Prints);
     SetTextFormat(Side, loaded.Format);
+    if (loaded.Format.Binary)
+        StatusBar1->SetStatusText(
+            QStringLiteral("  %1 is a binary file: it holds NUL bytes. ").arg(name));
     ShowPlainLines(Side, &loaded.Rows);
     (Side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(name);
     TDiffControl *view = SideView(Side);

@@ -111,3 +111,21 @@ TEST_F(MergeTest, CharacterTheStartFileCannotStoreAsksBeforeSavingAsUtf8)
     EXPECT_EQ(Status(), "Saved to " + path);
     EXPECT_FALSE(form->MergeUnsaved());
 }
+
+// A NUL byte is a character like any other: files that differ behind it differ, and the
+// side says plainly that it holds a binary file.
+TEST_F(MergeTest, FilesWithNulBytesAreShownWholeAndCalledBinary)
+{
+    const QString one = WriteFile("one.bin", QByteArray("head\0same\ntail one\n", 19));
+    Open(1, one);
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "binary file (NUL bytes), UTF-8, LF");
+    EXPECT_EQ(Status(), "  " + one + " is a binary file: it holds NUL bytes. ");
+    Open(2, WriteFile("two.bin", QByteArray("head\0diff\ntail one\n", 19)));
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(Status(), "  Changes: 1 ");
+    Merge(A().actMergeFromFile1);
+    const QString path = dir.filePath("merged.bin");
+    dialogs.saveAnswers.push_back(path);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(path), QByteArray("head\0same\ntail one\n", 19));
+}
