@@ -266,6 +266,23 @@ TEST_F(WindowTest, BothViewsScrollToTheEndOfTheWidestRowOfEitherSide)
     EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
 }
 
+// One drag of the thumb to the far right shows the end of a very long row at the right
+// edge: neither short of it nor past it.
+TEST_F(WindowTest, OneDragToTheFarRightShowsTheEndOfAVeryLongRow)
+{
+    const QString longRow = QStringLiteral("var a=f(b,c);").repeated(228000 / 13) + "end";
+    Paste(1, "short\nsame");
+    Paste(2, longRow + "\nsame");
+    ASSERT_TRUE(Run(A().actCompare));
+    QScrollBar *bar = View(1)->horizontalScrollBar();
+    View(1)->HScroll(TDiffControl::sbThumbPosition, bar->maximum());
+    const int width = View(2)->viewport()->width(), ave = View(2)->AveCharWidth();
+    auto columnAt = [&](int x) { return View(2)->ClientPtToTextPoint(QPoint(x, 4)).x(); };
+    QTRY_COMPARE(columnAt(width - ave), longRow.size());
+    EXPECT_GE(columnAt(width - 4 * ave), longRow.size() - 6);
+    EXPECT_EQ(View(1)->HorzScroll(), View(2)->HorzScroll());
+}
+
 TEST_F(WindowTest, StripClickAndMarker)
 {
     QStringList a, b;
