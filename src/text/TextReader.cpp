@@ -13,6 +13,13 @@
 namespace
 {
 
+// Invalid UTF-8 behind a UTF-8 signature: said with the file's name where there is one.
+class ENotUtf8AfterSignature : public ELxReadError
+{
+public:
+    ENotUtf8AfterSignature() : ELxReadError(NoMappingMessage()) {}
+};
+
 // The lines of a file's raw bytes, and how they were read.
 TLineStore LinesOfBytes(const QByteArray &Bytes, TTextFormat &Format)
 {
@@ -42,7 +49,7 @@ TLineStore LinesOfBytes(const QByteArray &Bytes, TTextFormat &Format)
         const bool ValidUtf8 = Body.isValidUtf8();
         const bool Signed = Encoding == TTextEncoding::Utf8Signed;
         if (!ValidUtf8 && Signed)
-            throw ELxReadError(NoMappingMessage());
+            throw ENotUtf8AfterSignature();
         TUtf8Tally Tally;
         if (!ValidUtf8)
             Tally = TallyUtf8(Body);
@@ -119,7 +126,13 @@ void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Forma
         if (Stop.stop_requested())
             return;
         TTextFormat Read;
-        TLineStore NewLines = LinesOfBytes(Bytes, Read);
+        TLineStore NewLines;
+        try {
+            NewLines = LinesOfBytes(Bytes, Read);
+        } catch (const ENotUtf8AfterSignature &) {
+            ThrowCannotOpen(FileName,
+                            QStringLiteral("It is not valid UTF-8 after its UTF-8 signature."));
+        }
         if (Stop.stop_requested())
             return;
         Lines = std::move(NewLines);

@@ -20,7 +20,8 @@ public:
 };
 
 // Replaces Lines with the lines of the file, and Format, when given, with how it was read.
-// Throws ELxReadError; on any failure Lines and Format are left exactly as they were. Safe
+// Throws ELxReadError ("Cannot open file ..." with the reason, such as invalid UTF-8 after a
+// UTF-8 signature); on any failure Lines and Format are left exactly as they were. Safe
 // to call from any thread. When Stop is requested the read ends early, leaving both as
 // they were; the caller has then lost interest in them.
 void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Format = nullptr,

@@ -206,6 +206,7 @@ private:
     // describes the texts as they were.
     bool fComparisonOutdated = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
+    QString fShownName1, fShownName2; // the files whose texts the sides show
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     TMergeSaveState fMergeSaveState;
     TMergeHistory fMergeHistory;

@@ -137,9 +137,16 @@ bool TLxZurediViveForm::MayDiscardMergeFor(const QString &Path)
 void TLxZurediViveForm::DoOpenFile(int Side)
 {
     const QString name = FileName(Side);
+    // A failed open leaves the text on screen, so the caption goes back to naming it.
+    QString &shown = Side == 1 ? fShownName1 : fShownName2;
+    const auto showOld = [this, Side, &shown] {
+        if (FileName(Side) != shown)
+            SetFileName(Side, shown);
+    };
     TFileKind &kind = Side == 1 ? FFileKind1 : FFileKind2;
     const TFileKinds kinds = GetFileKinds(name);
     if (kinds == 0) {
+        showOld();
         ErrorDlg(SLxZurediViveOpenError, QString());
         return;
     }
@@ -148,7 +155,14 @@ void TLxZurediViveForm::DoOpenFile(int Side)
         SideCaption(Side)->btnFileKind->setText(FileKindName(kind));
     }
     SetFilesCompared(false);
-    TLoadedSide loaded = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
+    TLoadedSide loaded;
+    try {
+        loaded = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
+    } catch (...) {
+        showOld();
+        throw;
+    }
+    shown = name;
     if (fCloseRequested) {
         // The window was closed while the file was read: the read is dropped.
         close();

@@ -90,9 +90,9 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
          {"\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF caf\u00E9"}},
         {"utf-8 without signature", "caf\xC3\xA9\n", {"caf\u00E9"}},
         {"invalid utf-8 after signature", "\xEF\xBB\xBF" "ok\nbad \xC3\x28\n", {},
-         "No mapping for the Unicode character exists in the target multi-byte code page."},
+         "Cannot open file \"%1\". It is not valid UTF-8 after its UTF-8 signature."},
         {"cut utf-8 after signature", "\xEF\xBB\xBF" "ok\n\xE2\x82", {},
-         "No mapping for the Unicode character exists in the target multi-byte code page."},
+         "Cannot open file \"%1\". It is not valid UTF-8 after its UTF-8 signature."},
         {"utf-16 odd byte count", QByteArray("\xFF\xFE" "a\0b\0\n\0c", 9), {"ab", "\uFFFD"}},
         {"utf-16 big endian", "\xFE\xFF" + QByteArray(utf16be(u"x\r\ny\u00E9")), {"x", "y\u00E9"}},
         {"signature only", "\xFF\xFE", {}},
@@ -107,7 +107,8 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
         WriteBytes(path, c.bytes);
         dialogs.boxes.clear();
         OpenWithKeys(1, path);
-        EXPECT_EQ(form->FileName(1), path);
+        // The caption names the text on screen: the file, or the one kept after an error.
+        EXPECT_EQ(form->FileName(1), c.error.isEmpty() ? path : keptPath);
         EXPECT_FALSE(form->FilesCompared());
         if (c.error.isEmpty()) {
             EXPECT_TRUE(dialogs.boxes.empty());
@@ -117,7 +118,7 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
         } else {
             ASSERT_EQ(dialogs.boxes.size(), 1u);
             EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
-            EXPECT_EQ(dialogs.boxes[0].text, c.error);
+            EXPECT_EQ(dialogs.boxes[0].text, c.error.arg(path));
             EXPECT_EQ(dialogs.boxes[0].icon, ILxDialogs::BoxIcon::Error);
             // The side keeps its text, its rows and its dialog's folder.
             EXPECT_EQ(form->Lines1.ToStringList(), QStringList{"kept"});
@@ -281,7 +282,6 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
     } cases[] = {
         {fifo, "It is a pipe, not a regular file."},
         {"/dev/zero", "It is a device, not a regular file."},
-        {"/dev/null", "It is a device, not a regular file."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -295,6 +295,13 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
         EXPECT_EQ(form->History1.first(), c.path);
     }
 
+    // /dev/null, what git hands over for a missing side, is an empty text.
+    dialogs.boxes.clear();
+    OpenWithKeys(1, "/dev/null");
+    EXPECT_EQ(dialogs.boxes.size(), 0u);
+    EXPECT_TRUE(form->Lines1.IsEmpty());
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "(none)");
+
     // Dropped from a file manager onto side 2: the same message, and the drop is taken.
     dialogs.boxes.clear();
     QMimeData data;
@@ -307,6 +314,7 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QString("Cannot open file \"%1\". It is a pipe, not a regular file.").arg(fifo));
-    EXPECT_EQ(form->FileName(2), fifo);
+    // The side keeps its pasted text, and its caption no file name.
+    EXPECT_EQ(form->FileName(2), "");
     EXPECT_EQ(form->Lines2.ToStringList(), (QStringList{"kept", "other"}));
 }

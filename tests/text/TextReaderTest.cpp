@@ -397,7 +397,16 @@ TEST_F(TReaderFiles, InvalidUtf8AfterSignatureFailsAndKeepsList)
                                      "a\xC3"),
                                    B("\xEF\xBB\xBF\xC0\xAF"), B("\xEF\xBB\xBF\xED\xA0\x80")}) {
         SCOPED_TRACE(Data.toHex().toStdString());
-        ExpectReadError(Write(Data), csNoMapping);
+        const QString Path = Write(Data);
+        ExpectReadError(Path, "Cannot open file \"" + Path +
+                                  "\". It is not valid UTF-8 after its UTF-8 signature.");
+        QStringList Lines{QStringLiteral("kept")};
+        try {
+            LinesFromBytes(Lines, Data);
+            ADD_FAILURE() << "no error";
+        } catch (const ELxReadError &E) {
+            EXPECT_EQ(E.message(), csNoMapping);
+        }
     }
 }
 

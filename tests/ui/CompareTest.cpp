@@ -96,25 +96,30 @@ TEST_F(WindowTest, MissingFileFallsBackToItsBackupAndBack)
     EXPECT_EQ(Rows(1), QStringList{"itself|0|0"});
     EXPECT_EQ(form->pnlCaptionLeft->btnFileKind->text(), "File");
 
-    // Neither file nor backup: the error box, nothing else changes.
+    // Neither file nor backup: the error box, nothing else changes; the caption still names
+    // the file whose text is shown.
     Open(1, dir.filePath("nothing.txt"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].text, "Open File Failed.");
     EXPECT_EQ(Rows(1), QStringList{"itself|0|0"});
-    EXPECT_EQ(form->FileName(1), dir.filePath("nothing.txt"));
+    EXPECT_EQ(form->FileName(1), dir.filePath("plain.txt"));
 }
 
 TEST_F(WindowTest, ReaderErrorsReachTheApplicationBox)
 {
-    Open(1, WriteFile("ok.txt", "kept\n"));
-    Open(1, WriteFile("bad.txt", QByteArray("\xEF\xBB\xBF" "a\xFF\n")));
+    const QString ok = WriteFile("ok.txt", "kept\n");
+    Open(1, ok);
+    const QString bad = WriteFile("bad.txt", QByteArray("\xEF\xBB\xBF" "a\xFF\n"));
+    Open(1, bad);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
     EXPECT_EQ(dialogs.boxes[0].text,
-              "No mapping for the Unicode character exists in the target multi-byte code "
-              "page.");
+              "Cannot open file \"" + bad + "\". It is not valid UTF-8 after its UTF-8 signature.");
     EXPECT_EQ(Rows(1), QStringList{"kept|0|0"});
+    // The caption names the text on screen, with how it was read.
+    EXPECT_EQ(form->FileName(1), ok);
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8, LF");
 }
 
 TEST_F(WindowTest, HistoryKeepsEightAndIgnoresCase)
