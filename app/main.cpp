@@ -5,6 +5,7 @@
 #ifdef DRAVLIN_KEY_SCRIPT
 #include "KeyScript.h"
 #endif
+#include "LxPath.h"
 #include "LxSharedImages.h"
 #include "ThreeWayStart.h"
 #include "ZurediViveForm.h"
@@ -17,7 +18,7 @@ int main(int argc, char **argv)
 {
     QStringList args;
     for (int i = 0; i < argc; ++i)
-        args << QFile::decodeName(argv[i]);
+        args << LxPathFromSystem(QByteArray(argv[i]));
     const TCommandLine commandLine = ParseCommandLine(args);
     switch (commandLine.Action) {
     case TCommandLine::TAction::Help:

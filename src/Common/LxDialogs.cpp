@@ -1,9 +1,11 @@
 #include "LxDialogs.h"
 
+#include "LxPath.h"
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QDir>
@@ -69,15 +71,15 @@ public:
             return QString();
         if (const int chosen = FilterIndex(filters, dialog.selectedNameFilter()); chosen >= 0)
             selectedFilter = chosen;
-        return dialog.selectedFiles().first();
+        return LxRecoverLossyPath(dialog.selectedFiles().first());
     }
 
     QString getSaveFileName(QWidget *parent, const QString &title, const QString &initialPath,
                             const QString &filter) override
     {
         KeepToolkitStateOutOfTheConfigFolder();
-        return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
-                                            QFileDialog::HideNameFilterDetails);
+        return LxRecoverLossyPath(QFileDialog::getSaveFileName(
+            parent, title, initialPath, filter, nullptr, QFileDialog::HideNameFilterDetails));
     }
 
     bool confirm(QWidget *parent, const QString &title, const QString &text) override
@@ -112,11 +114,26 @@ public:
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
+        // Alt+S and Alt+D answer without the mouse, whatever the platform's captions.
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
         switch (box.exec()) {
         case QMessageBox::Save: return SaveAnswer::Save;
         case QMessageBox::Discard: return SaveAnswer::Discard;
         default: return SaveAnswer::Cancel;
         }
+    }
+
+    bool askAction(QWidget *parent, const QString &title, const QString &text,
+                   const QString &action) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+        QPushButton *act = box.addButton(action, QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == act;
     }
 };
 

@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include "LxHugePages.h"
+#include "LxPath.h"
 #include "TextReader.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -24,7 +26,7 @@
 
 void ThrowCannotOpen(const QString &FileName, const QString &Reason)
 {
-    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Reason));
+    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(LxDisplayPath(FileName), Reason));
 }
 
 #ifdef Q_OS_UNIX
@@ -77,6 +79,8 @@ bool ReadToEnd(int Fd, QByteArray &Bytes, std::stop_token Stop)
     while (Got < Bytes.size()) {
         if (Stop.stop_requested())
             return true;
+        if (gReadStepHookForTests)
+            gReadStepHookForTests();
         const qsizetype Want = std::min(csStep, Bytes.size() - Got);
         const ssize_t n = ReadSome(Fd, Bytes.data() + Got, size_t(Want));
         if (n < 0)
@@ -100,11 +104,56 @@ bool ReadToEnd(int Fd, QByteArray &Bytes, std::stop_token Stop)
     }
 }
 
+// The most a pipe may give: a text that never ends stops here with an error.
+constexpr qsizetype csMaxPipeBytes = qsizetype(1) << 30;
+
+// Whether Native is a pipe a shell handed over (`<(command)`: /dev/fd/N), which has a
+// writer or had one. A named FIFO may have none yet, and reading it would wait for one.
+bool IsHandedPipe(const QByteArray &Native)
+{
+    char Target[64];
+    const ssize_t n = ::readlink(Native.constData(), Target, sizeof Target - 1);
+    return n > 0 && QByteArrayView(Target, n).startsWith("pipe:");
+}
+
+// Reads a pipe to its end, waiting for its writer, while the reader is wanted.
+QByteArray ReadPipe(const QString &FileName, const QByteArray &Native, std::stop_token Stop)
+{
+    const int Fd = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+        ThrowCannotOpen(FileName, qt_error_string(errno));
+    TFdGuard Guard(Fd);
+    QByteArray Bytes;
+    char Chunk[64 * 1024];
+    while (!Stop.stop_requested()) {
+        pollfd P{Fd, POLLIN, 0};
+        const int Ready = ::poll(&P, 1, 100);
+        if (Ready < 0 && errno != EINTR)
+            ThrowCannotOpen(FileName, qt_error_string(errno));
+        if (Ready <= 0)
+            continue;
+        const ssize_t n = ReadSome(Fd, Chunk, sizeof Chunk);
+        if (n < 0 && errno == EAGAIN)
+            continue;
+        if (n < 0)
+            ThrowCannotOpen(FileName, qt_error_string(errno));
+        if (n == 0)
+            break;
+        if (Bytes.size() + n > csMaxPipeBytes)
+            ThrowCannotOpen(FileName,
+                            QStringLiteral("The pipe gave more than 1 GB without ending."));
+        Bytes.append(Chunk, n);
+    }
+    return Bytes;
+}
+
 } // namespace
+
+std::function<void()> gReadStepHookForTests;
 
 QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
 {
-    const QByteArray Native = QFile::encodeName(FileName);
+    const QByteArray Native = LxPathToSystem(FileName);
     // No file name holds a NUL; cutting the path there would read a different file.
     if (Native.contains('\0'))
         ThrowCannotOpen(FileName, qt_error_string(ENOENT));
@@ -112,6 +161,11 @@ QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
     struct stat St;
     if (::stat(Native.constData(), &St) != 0)
         ThrowCannotOpen(FileName, qt_error_string(errno));
+    // What git and shells hand over for "no file" and for a command's output.
+    if (S_ISCHR(St.st_mode) && Native == "/dev/null")
+        return QByteArray();
+    if (S_ISFIFO(St.st_mode) && IsHandedPipe(Native))
+        return ReadPipe(FileName, Native, Stop);
     if (!S_ISREG(St.st_mode))
         ThrowCannotOpen(FileName, NotRegularReason(St.st_mode));
 
@@ -129,8 +183,22 @@ QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
     // Sized once from fstat, so a file is read in one go into memory touched only once.
     QByteArray Bytes(qsizetype(St.st_size), Qt::Uninitialized);
     LxAdviseHugePages(Bytes.constData(), size_t(Bytes.size()));
+    const qint64 SizeBefore = St.st_size;
+    const timespec ModifiedBefore = St.st_mtim;
     if (!ReadToEnd(Fd, Bytes, Stop))
         ThrowCannotOpen(FileName, qt_error_string(errno));
+    // A file written to while it was read would be taken as a text cut at some line, and a
+    // merge could save that as if it were the file. Files that report no size (those under
+    // /proc) are read to their end and cannot be checked this way.
+    if (!Stop.stop_requested() && SizeBefore > 0) {
+        const bool changed = ::fstat(Fd, &St) != 0 || St.st_size != SizeBefore ||
+                             St.st_mtim.tv_sec != ModifiedBefore.tv_sec ||
+                             St.st_mtim.tv_nsec != ModifiedBefore.tv_nsec ||
+                             Bytes.size() != SizeBefore;
+        if (changed)
+            ThrowCannotOpen(FileName,
+                            QStringLiteral("The file changed while it was read. Open it again."));
+    }
     return Bytes;
 }
 

@@ -26,6 +26,7 @@ public:
     QAction *actMergeFromFile1, *actMergeFromFile2, *actMergeFromNeither;
     QAction *actMergeFocusedText, *actEditFocusedText, *actUndo, *actRedo;
     QAction *actNextConflict, *actPrioConflict;
+    QAction *actFind, *actFindNext, *actFindPrevious, *actGotoLine, *actCopy;
 
     const QList<QAction *> &All() const { return fAll; }
     int ImageIndex(const QAction *action) const;

@@ -74,6 +74,7 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     BindCommands();
+    CreateFindTools();
     MakeShellAccessible(*this);
 
     // The clipboard is asked once here and then followed through its signal, so the
@@ -207,6 +208,11 @@ void TLxZurediViveForm::CreateViews()
         };
     auto *mergeLayout = new QVBoxLayout(pnlMerge);
     mergeLayout->setContentsMargins(0, 0, 0, 0);
+    mergeLayout->setSpacing(0);
+    lblMergeFormat = new QLabel(pnlMerge);
+    lblMergeFormat->setObjectName("lblMergeFormat");
+    lblMergeFormat->setContentsMargins(4, 1, 4, 1);
+    mergeLayout->addWidget(lblMergeFormat);
     DiffControlMerge = makeView(pnlMerge, "DiffControlMerge");
     DiffControlMerge->SetColor(QColor(217, 217, 217));
     FileBmp = QImage();
@@ -369,6 +375,11 @@ void TLxZurediViveForm::closeEvent(QCloseEvent *event)
     if (!fOptionsSaved) {
         fOptionsSaved = true;
         RunGuarded([this] { SaveOptions(); });
+        // The start-up notice of a store that keeps nothing may have given way to the next
+        // status text at once; what this run changed is lost now, so it is said again.
+        const TLxSettingsOpenResult &store = LxRegistryOpenResult();
+        if (store.Status == TLxSettingsOpenResult::TStatus::InMemory && !store.Notice.isEmpty())
+            RunGuarded([&] { throw ELxError(store.Notice); });
     }
     event->accept();
 }

@@ -9,12 +9,14 @@
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
 #include "MergeHistory.h"
+#include "MergeRows.h"
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
 #include "ThreeWayBlocks.h"
 #include "ThreeWayFiles.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
@@ -32,6 +34,7 @@ class TActionList;
 class TCaptionBar;
 class TDiff;
 class TDiffControl;
+class TFindBar;
 class TLxDiffEditorForm;
 class TLxStatusBar;
 class TLxToolIniFile;
@@ -74,7 +77,8 @@ public:
     void OpenSide(int Side);
     // Loads Path into a side as the open command loads a chosen file: caption, recent
     // files, content kind, folder. Cancelled (false) when the user keeps an unsaved merge.
-    bool LoadChosenFile(int Side, const QString &Path);
+    // Remember: add the path to the side's recent files.
+    bool LoadChosenFile(int Side, const QString &Path, bool Remember = true);
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
@@ -100,9 +104,16 @@ public:
     void actRedoExecute();
     // The save command; false when its dialog was cancelled. Throws when writing fails.
     bool SaveMerged();
+    // Shows in the merge pane's caption how the merged text will be written.
+    void ShowMergeCoding();
     // Asked before a command throws the merged text away: true to go on (saved, or the
     // user discards it, or nothing is unsaved), false when the user keeps it.
     bool MayDiscardMerge();
+    // Finding, going to a line, copying rows (ZurediViveFind.cpp).
+    void actGotoLineExecute();
+    void actCopyExecute();
+    // The view the user works in: the one that last had the keyboard or showed a match.
+    TDiffControl *PositionView() const;
     void DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton Button, int X, int Y);
     void DiffCtrlDblClick(TDiffControl *Sender);
     void ActionListUpdate();
@@ -121,6 +132,7 @@ public:
     QMenu *mnuMergeOptions;
     QMenu *pmHistory1, *pmHistory2;
     TLxStatusBar *StatusBar1;
+    TFindBar *FindBar;
     QWidget *pnlDisplay;
     TPaintBox *pbPos, *pbFile;
     QSplitter *Panel1;  // main area above, merge pane below (Splitter2 is its handle)
@@ -128,6 +140,7 @@ public:
     QSplitter *Splitter1;
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
+    QLabel *lblMergeFormat; // how the merged text will be written
     TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     TLineStore Lines1, Lines2;
     TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
@@ -154,6 +167,8 @@ public:
     bool ClipboardHasText = false;
 
     static const QString FileFilter;
+    // What git hands over for the missing side of an added or deleted file.
+    static inline const QString csNoFile = QStringLiteral("/dev/null");
 
     // The window has no menu of its own for hiding the tool bar: nothing would bring it back.
     QMenu *createPopupMenu() override { return nullptr; }
@@ -168,6 +183,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void BindCommands();
+    void CreateFindTools();
+    void UpdatePosition();
     TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
     TLineStore &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
     // A side's file as the worker leaves it: the lines, their plain rows and fingerprints.
@@ -208,11 +225,13 @@ private:
     // describes the texts as they were.
     bool fComparisonOutdated = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
+    QString fShownName1, fShownName2; // the files whose texts the sides show
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     TMergeSaveState fMergeSaveState;
     TMergeHistory fMergeHistory;
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
-    TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
+    TMergeTarget fMergeTarget; // the file the merge started from, as it is written
+    int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
     // Three-way merge (ZurediViveThreeWay.cpp): its conflict blocks, empty in a two-way
     // merge, and the labels of their markers (LOCAL's and REMOTE's file).
@@ -240,4 +259,5 @@ private:
     bool fCloseRequested = false;
     bool fOptionsSaved = false;
     qint64 fLastPump = 0;
+    TDiffControl *fPositionView = nullptr;
 };

@@ -9,10 +9,12 @@ TMergeRowsSnapshot Snapshot(const TDiffLines &Merge, int Start, int Length)
 {
     TMergeRowsSnapshot S;
     S.Start = Start;
-    S.Texts = Merge.Texts(Start, Length);
-    S.Words.reserve(size_t(Length));
-    for (int R = Start; R < Start + Length; ++R)
-        S.Words.push_back(Merge.Word(R));
+    S.Rows.Reserve(Length);
+    for (int R = Start; R < Start + Length; ++R) {
+        const int I = S.Rows.AddLineInfo(QString(), 0, 0);
+        S.Rows.SetText(I, Merge, R);
+        S.Rows.SetWord(I, Merge.Word(R));
+    }
     return S;
 }
 
@@ -20,11 +22,11 @@ void Restore(TDiffLines &Merge, const TMergeRowsSnapshot &S)
 {
     // Merge steps never change the count of merge rows, and merge mode ends before
     // anything else could.
-    LX_ASSERT(S.Start + S.Texts.size() <= Merge.Count());
+    LX_ASSERT(S.Start + S.Count() <= Merge.Count());
     TDiffLinesUpdate Bracket(Merge);
-    for (int I = 0; I < S.Texts.size(); ++I) {
-        Merge.SetString(S.Start + I, S.Texts[I]);
-        Merge.SetWord(S.Start + I, S.Words[size_t(I)]);
+    for (int I = 0; I < S.Count(); ++I) {
+        Merge.SetText(S.Start + I, S.Rows, I);
+        Merge.SetWord(S.Start + I, S.Rows.Word(I));
     }
 }
 
@@ -47,7 +49,7 @@ void TMergeHistory::Begin(const TDiffLines &Merge, int Start, int Length,
 void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus)
 {
     const TMergeRowsSnapshot &Before = fPending.Before;
-    fPending.After = Snapshot(Merge, Before.Start, int(Before.Texts.size()));
+    fPending.After = Snapshot(Merge, Before.Start, Before.Count());
     fPending.FocusAfter = Focus;
     fPending.Id = ++fLastId;
     fSteps.resize(fDone);

@@ -4,13 +4,13 @@
 // focus blocks of the three views around it.
 #pragma once
 
+#include "DiffLines.h"
+
 #include <QStringList>
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-class TDiffLines;
 
 // A view's focus block: Length rows from Start; Length 0 for none.
 struct TFocusBlock
@@ -23,12 +23,14 @@ struct TFocusBlock
 // The focus blocks of side 1, side 2 and the merge view, in that order.
 using TMergeFocus = std::array<TFocusBlock, 3>;
 
-// Rows Start .. Start + Texts.size() - 1 of the merge rows: texts and packed words.
+// Rows Start .. Start + Count() - 1 of the merge rows: texts and packed words. The texts
+// share the line stores they view, so rows put back are again the lines of their file
+// (and are saved with those lines' own breaks).
 struct TMergeRowsSnapshot
 {
     int Start = 0;
-    QStringList Texts;
-    std::vector<quint32> Words;
+    TDiffLines Rows;
+    int Count() const { return Rows.Count(); }
 };
 
 struct TMergeStep

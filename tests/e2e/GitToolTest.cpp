@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace e2e;
 
 class GitTool : public E2ETest
@@ -147,6 +151,43 @@ TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
     EXPECT_EQ(ReadBytes(repo + "/notes.txt"), "one\ntwo (theirs)\nthree\n");
     EXPECT_TRUE(Unmerged().isEmpty());
     Git({"commit", "-q", "--no-edit"});
+}
+
+// A key that runs a nested event loop (Ctrl+F9 reads both files again) while the next keys
+// are typed inside it, the last one closing the window: the program ends normally, every
+// time.
+TEST_F(GitTool, KeysTypedInsideANestedLoopEndCleanly)
+{
+    WriteBytes(repo + "/one.txt", "a\nb\n");
+    WriteBytes(repo + "/two.txt", "a\nc\n");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Run(DRAVLIN_BINARY, {"one.txt", "two.txt"}, "Ctrl+F9 Ctrl+S Ctrl+F4"), 0);
+    }
+}
+
+// A file name that is not UTF-8 names the same file all the way: the side reads it, and the
+// merge is written to exactly the name given with -o, never to a look-alike.
+TEST_F(GitTool, NamesThatAreNotUtf8NameTheSameFiles)
+{
+    const QByteArray folder = repo.toUtf8();
+    const QByteArray side1 = folder + "/inv\xFFname.txt";
+    {
+        QFile file;
+        const int fd = ::open(side1.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "a\nb\n", 4), 4);
+        ::close(fd);
+    }
+    WriteBytes(repo + "/two.txt", "a\nc\n");
+    // The names are made by the shell, as a person's shell passes them.
+    const QString start = "exec \"$0\" \"$(printf 'inv\\377name.txt')\" two.txt "
+                          "-o \"$(printf 'out\\377inv.txt')\"";
+    EXPECT_EQ(Run("sh", {"-c", start, DRAVLIN_BINARY}, "Ctrl+S Ctrl+F4"), 0);
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "/out\xFFinv.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+    EXPECT_NE(::stat((folder + "/out\xEF\xBF\xBDinv.txt").constData(), &st), 0);
 }
 
 // The README's mergetool line starts a three-way merge: the change only the other branch

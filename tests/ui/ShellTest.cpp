@@ -603,7 +603,8 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
                            "Previous C&onflict", "Return &to Source Code Editor", "-",
                            "> &Merge File",
                            "&Merge Current Text", "&Edit Current Text", "-", "&Undo",
-                           "&Redo"}));
+                           "&Redo", "-", "&Find...", "Find &Next", "Find Pre&vious",
+                           "Go to Line...", "-", "Copy"}));
     EXPECT_EQ(operation[10]->menu(), form->mnuMergeOptions);
     EXPECT_EQ(Items(form->mnuMergeOptions->actions()),
               QStringList({"Top/&Left File is Primary", "Bottom/&Right File is Primary",

@@ -6,6 +6,7 @@
 #include "MergeCommand.h"
 
 #include "Diff.h"
+#include "LxPath.h"
 #include "Merge3.h"
 #include "MergeMarkers.h"
 #include "TextFile.h"
@@ -83,7 +84,7 @@ bool EndsWithBreak(const QByteArray &Bytes, TTextCoding Coding)
 void ReadMergeFile(const char *Path, TLineStore &Lines, bool &FinalBreak, TTextFormat &Format,
                    std::shared_ptr<const uint32_t[]> &Prints)
 {
-    const QString name = QFile::decodeName(Path);
+    const QString name = LxPathFromSystem(QByteArray(Path));
     const QByteArray bytes = ReadFileBytes(name);
     LinesFromBytes(Lines, bytes, &Format);
     const bool utf16 =

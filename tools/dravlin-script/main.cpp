@@ -3,6 +3,7 @@
 // 1 usage, 2 a file could not be read, the texts cannot be compared or the script could
 // not be written. `dravlin-script merge ...` merges three files instead (MergeCommand.h).
 #include "Diff.h"
+#include "LxPath.h"
 #include "MergeCommand.h"
 #include "HashLine.h"
 #include "LxHugePages.h"
@@ -90,7 +91,7 @@ struct Text {
 
 void ReadAndHash(const char *file, const Options &opts, Text &text)
 {
-    LoadFromFile(text.lines, QFile::decodeName(file));
+    LoadFromFile(text.lines, LxPathFromSystem(QByteArray(file)));
     const qsizetype count = text.lines.Count();
     // One more than needed: an empty text still gets an array, which the engine takes for
     // "a text of no lines" (a null array means no text at all).
