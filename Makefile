@@ -8,8 +8,15 @@ PACKAGE_BUILD ?= build-package
 # inputs and then FUZZ_SECONDS, seeded from its checked-in corpus and its regressions.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+# `make test-sanitize`: the whole suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak checks on) in a folder of its own, then run.
+SAN_BUILD ?= build-sanitize
+SAN_ENV = QT_QPA_PLATFORM=offscreen \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all setup configure build run test test-heavy bench fuzz clean package
+.PHONY: all setup configure build run test test-heavy test-sanitize bench fuzz fuzz-smoke clean package
 
 all: build
 
@@ -31,6 +38,12 @@ test: build
 test-heavy: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -L heavy
 
+test-sanitize: setup
+	@test -f $(SAN_BUILD)/CMakeCache.txt || cmake -S . -B $(SAN_BUILD) \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_SANITIZE=ON -DDRAVLIN_BUILD_BENCH=OFF
+	cmake --build $(SAN_BUILD) -j$(JOBS)
+	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -LE heavy -j$(JOBS)
+
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
@@ -49,6 +62,10 @@ fuzz: setup
 		-DDRAVLIN_BUILD_TESTS=OFF -DDRAVLIN_BUILD_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) --target dravlin_fuzz -j$(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(FUZZ_BUILD)
+
+# CI's short run: the saved regressions, then a few seconds of fresh fuzzing a target.
+fuzz-smoke:
+	$(MAKE) fuzz FUZZ_SECONDS=$(or $(SMOKE_SECONDS),10)
 
 clean:
 	rm -rf $(BUILD)

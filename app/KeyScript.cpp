@@ -34,11 +34,19 @@ private:
         if (fKeys.isEmpty())
             return;
         const QKeyCombination key = fKeys.takeFirst();
-        QWidget *target = QApplication::focusWidget();
+        // A modal box takes the keys, as it takes a person's, also where the platform has
+        // not made it the active window.
+        QWidget *target = QApplication::activeModalWidget();
+        if (target && target->focusWidget())
+            target = target->focusWidget();
         if (!target)
-            target = QApplication::activeModalWidget();
-        if (!target)
-            target = fWindow;
+            target = QApplication::focusWidget();
+        if (!target && fWindow) {
+            // Once a box has closed, the offscreen platform gives the window back no focus;
+            // a person's window would have it again, and its shortcuts with it.
+            QApplication::setActiveWindow(fWindow);
+            target = fWindow->focusWidget() ? fWindow->focusWidget() : fWindow.data();
+        }
         QString text;
         const Qt::KeyboardModifiers mods = key.keyboardModifiers();
         if (!(mods & ~Qt::ShiftModifier) && key.key() >= Qt::Key_Space && key.key() <= 0xFF) {
@@ -46,6 +54,11 @@ private:
             text = mods & Qt::ShiftModifier ? c.toUpper() : c.toLower();
         }
         QPointer<QWidget> guard(target);
+        // A key may run a nested event loop (a read, a dialog) in which the next keys are
+        // typed; the script must outlive every key still being handled, so only the
+        // outermost key lets it go, and only once the last key has been typed.
+        QPointer<TKeyScript> self(this);
+        ++fTyping;
         // Not spontaneous: the application offers it to the shortcuts first, as it does
         // with a real key.
         QKeyEvent press(QEvent::KeyPress, key.key(), mods, text);
@@ -54,13 +67,17 @@ private:
             QKeyEvent release(QEvent::KeyRelease, key.key(), mods, text);
             QCoreApplication::sendEvent(guard, &release);
         }
-        if (fKeys.isEmpty())
+        if (!self) // the window, and the script with it, went away under the key
+            return;
+        --fTyping;
+        if (fKeys.isEmpty() && fTyping == 0)
             deleteLater();
     }
 
     QPointer<QWidget> fWindow;
     QList<QKeyCombination> fKeys;
     bool fScheduled = false;
+    int fTyping = 0; // keys being handled, nested ones included
 };
 
 } // namespace

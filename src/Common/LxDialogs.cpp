@@ -1,5 +1,6 @@
 #include "LxDialogs.h"
 
+#include "LxPath.h"
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -70,15 +71,15 @@ public:
             return QString();
         if (const int chosen = FilterIndex(filters, dialog.selectedNameFilter()); chosen >= 0)
             selectedFilter = chosen;
-        return dialog.selectedFiles().first();
+        return LxRecoverLossyPath(dialog.selectedFiles().first());
     }
 
     QString getSaveFileName(QWidget *parent, const QString &title, const QString &initialPath,
                             const QString &filter) override
     {
         KeepToolkitStateOutOfTheConfigFolder();
-        return QFileDialog::getSaveFileName(parent, title, initialPath, filter, nullptr,
-                                            QFileDialog::HideNameFilterDetails);
+        return LxRecoverLossyPath(QFileDialog::getSaveFileName(
+            parent, title, initialPath, filter, nullptr, QFileDialog::HideNameFilterDetails));
     }
 
     bool confirm(QWidget *parent, const QString &title, const QString &text) override

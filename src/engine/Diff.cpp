@@ -88,6 +88,14 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
 
     // Left uninitialised on purpose: the search writes every entry before reading it, and
     // untouched pages of a large text's vectors then cost nothing.
+    // Why -MaxD .. MaxD is enough: a region has N <= ArrSize1 and M <= ArrSize2 lines, and
+    // the search touches only the boxes of its fronts (DiffSearch.cpp) and one diagonal
+    // beside them. Forward, k lies in max(-D, D - 2M) .. min(D, 2N - D); each bound of a
+    // max/min pair is at least/most their mean, so -M <= k <= N. Backward, k lies in
+    // max(delta - D, D - N - M) .. min(delta + D, N + M - D), whose means are -M and N
+    // again. The neighbour read beside a box (k + 1 past its top, k - 1 below its bottom)
+    // exists only when the box stops two short of the front's end, so it stays inside the
+    // same means. Hence |k| <= max(N, M) <= MaxD for every entry read or written.
     const std::size_t vecSize = 2 * std::size_t(MaxD) + 1;
     fVecStoreF = std::make_unique_for_overwrite<int32_t[]>(vecSize);
     fVecStoreB = std::make_unique_for_overwrite<int32_t[]>(vecSize);
@@ -95,7 +103,11 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     diagVecB = fVecStoreB.get() + MaxD;
     fCancelled = false;
 
-    const bool result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
+    bool result = true;
+    if (fUnrelatedShortcut && SharesNoLine(ArrSize1, ArrSize2))
+        ScriptUnrelated(0, 0, ArrSize1, ArrSize2);
+    else
+        result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
     PushAdd();
     PushDel();
     if (!result)

@@ -91,6 +91,10 @@ public:
     int ForwardX() const { return fForwardX; }
     int BackwardX() const { return fBackwardX; }
 
+    // Whether texts without a line in common are scripted directly (the default) rather
+    // than searched; the script is the same either way, which tests check with this off.
+    void setUnrelatedShortcut(bool enabled) { fUnrelatedShortcut = enabled; }
+
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
     // right part starts at (xe, ye); the lines between are equal pairs.
@@ -114,6 +118,10 @@ private:
     bool BackwardPass(int D, TRegion &region, TSplit &split);
     TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
     bool PumpAndCheckCancel();
+
+    // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
+    bool SharesNoLine(int n1, int n2) const;
+    void ScriptUnrelated(int x1, int y1, int x2, int y2);
 
     // DiffScript.cpp
     void AddToScript(int x1, int y1, int x2, int y2, TScriptKind ScriptKind);
@@ -152,6 +160,7 @@ private:
     // A counter may read 0, so the first tick after the fronts met is flagged apart.
     bool fFrontsMetTicked = false;
     bool fHpfcEnabled = true;
+    bool fUnrelatedShortcut = true;
     int fMaxX = 0;
     int fForwardX = 0, fBackwardX = 0;
     bool fTimerEnabled = false;

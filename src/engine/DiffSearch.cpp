@@ -226,7 +226,9 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
     }
     if (!found) {
         k = g.ForwardRun<false>(k, inner, vf, vb, furthest);
-        if (k == D)
+        // The run ends on the diagonal after the box, which is D itself when the box ends
+        // at 2N - D = D - 2: that end lies past the right edge, and rightBest speaks for it.
+        if (k == D && hi == D)
             found = g.ForwardEnd(k, vf[k - 1] + 1, vf, vb, furthest, testable(k));
     }
     if (found) {
@@ -305,7 +307,9 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
     }
     if (!found) {
         k = g.BackwardRun<false>(k, inner, vb, vf, least);
-        if (k == delta + D)
+        // As forward: when the box stops at N + M - D = delta + D - 2 the end lies outside
+        // it (and outside the vector for the top region), and fLeftWindow speaks for it.
+        if (k == delta + D && hi == delta + D)
             found = g.BackwardEnd(k, vb[k - 1], vb, vf, least, testable(k));
     }
     if (found) {

@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include "LxHugePages.h"
+#include "LxPath.h"
 #include "TextReader.h"
 
 #include <QFile>
@@ -25,7 +26,7 @@
 
 void ThrowCannotOpen(const QString &FileName, const QString &Reason)
 {
-    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, Reason));
+    throw ELxReadError(QStringLiteral("Cannot open file \"%1\". %2").arg(LxDisplayPath(FileName), Reason));
 }
 
 #ifdef Q_OS_UNIX
@@ -78,6 +79,8 @@ bool ReadToEnd(int Fd, QByteArray &Bytes, std::stop_token Stop)
     while (Got < Bytes.size()) {
         if (Stop.stop_requested())
             return true;
+        if (gReadStepHookForTests)
+            gReadStepHookForTests();
         const qsizetype Want = std::min(csStep, Bytes.size() - Got);
         const ssize_t n = ReadSome(Fd, Bytes.data() + Got, size_t(Want));
         if (n < 0)
@@ -146,9 +149,11 @@ QByteArray ReadPipe(const QString &FileName, const QByteArray &Native, std::stop
 
 } // namespace
 
+std::function<void()> gReadStepHookForTests;
+
 QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
 {
-    const QByteArray Native = QFile::encodeName(FileName);
+    const QByteArray Native = LxPathToSystem(FileName);
     // No file name holds a NUL; cutting the path there would read a different file.
     if (Native.contains('\0'))
         ThrowCannotOpen(FileName, qt_error_string(ENOENT));
@@ -178,8 +183,22 @@ QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
     // Sized once from fstat, so a file is read in one go into memory touched only once.
     QByteArray Bytes(qsizetype(St.st_size), Qt::Uninitialized);
     LxAdviseHugePages(Bytes.constData(), size_t(Bytes.size()));
+    const qint64 SizeBefore = St.st_size;
+    const timespec ModifiedBefore = St.st_mtim;
     if (!ReadToEnd(Fd, Bytes, Stop))
         ThrowCannotOpen(FileName, qt_error_string(errno));
+    // A file written to while it was read would be taken as a text cut at some line, and a
+    // merge could save that as if it were the file. Files that report no size (those under
+    // /proc) are read to their end and cannot be checked this way.
+    if (!Stop.stop_requested() && SizeBefore > 0) {
+        const bool changed = ::fstat(Fd, &St) != 0 || St.st_size != SizeBefore ||
+                             St.st_mtim.tv_sec != ModifiedBefore.tv_sec ||
+                             St.st_mtim.tv_nsec != ModifiedBefore.tv_nsec ||
+                             Bytes.size() != SizeBefore;
+        if (changed)
+            ThrowCannotOpen(FileName,
+                            QStringLiteral("The file changed while it was read. Open it again."));
+    }
     return Bytes;
 }
 

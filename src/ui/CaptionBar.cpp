@@ -1,5 +1,6 @@
 #include "CaptionBar.h"
 
+#include "LxPath.h"
 #include "LxSharedImages.h"
 
 #include <QActionEvent>
@@ -99,7 +100,9 @@ void TCaptionBar::paintEvent(QPaintEvent *event)
     QPainter p(this);
     const QRect area = contentsRect().adjusted(2, 0, 0, 0);
     QRect drawn;
-    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fCaption, &drawn);
+    // The caption holds the path as the system knows it (the side's file name is read from
+    // it); bytes of it that are not UTF-8 are drawn as \xNN.
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, LxDisplayPath(fCaption), &drawn);
     if (fFormatText.isEmpty())
         return;
     // Dimmer than the name, so the name stays what the eye finds first, yet still easy to

@@ -74,6 +74,7 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     BindCommands();
+    CreateFindTools();
     MakeShellAccessible(*this);
 
     // The clipboard is asked once here and then followed through its signal, so the
@@ -370,6 +371,11 @@ void TLxZurediViveForm::closeEvent(QCloseEvent *event)
     if (!fOptionsSaved) {
         fOptionsSaved = true;
         RunGuarded([this] { SaveOptions(); });
+        // The start-up notice of a store that keeps nothing may have given way to the next
+        // status text at once; what this run changed is lost now, so it is said again.
+        const TLxSettingsOpenResult &store = LxRegistryOpenResult();
+        if (store.Status == TLxSettingsOpenResult::TStatus::InMemory && !store.Notice.isEmpty())
+            RunGuarded([&] { throw ELxError(store.Notice); });
     }
     event->accept();
 }

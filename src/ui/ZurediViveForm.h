@@ -13,6 +13,8 @@
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
+#include "ThreeWayBlocks.h"
+#include "ThreeWayFiles.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -32,6 +34,7 @@ class TActionList;
 class TCaptionBar;
 class TDiff;
 class TDiffControl;
+class TFindBar;
 class TLxDiffEditorForm;
 class TLxStatusBar;
 class TLxToolIniFile;
@@ -64,6 +67,10 @@ public:
     bool MergeUnsaved() const { return IsMerging() && fMergeSaveState.Unsaved; }
     // The merged text was written during this run.
     bool MergeSavedThisRun() const { return fMergeSavedThisRun; }
+    // The latest save kept conflicts of a three-way merge (with their markers).
+    bool SavedWithConflicts() const { return fSavedWithConflicts; }
+    // Conflicts of a three-way merge that no step in effect has resolved.
+    int ThreeWayConflictsLeft() const;
 
     // --- commands (run them through Actions->Execute to apply the rules) ---
     void DoOpenFile(int Side);
@@ -75,6 +82,10 @@ public:
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
+    // A three-way start (ZurediViveThreeWay.cpp): LOCAL and REMOTE (Files) as StartWith
+    // loads them, merge mode from LOCAL, and the blocks only REMOTE changed taken over.
+    void StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
+                       const QString &Output);
     void PasteSide(int Side);
     void FileDrop(TDiffControl *Sender, const QStringList &Paths, bool &DropHandled);
     void actCompareExecute();
@@ -98,6 +109,11 @@ public:
     // Asked before a command throws the merged text away: true to go on (saved, or the
     // user discards it, or nothing is unsaved), false when the user keeps it.
     bool MayDiscardMerge();
+    // Finding, going to a line, copying rows (ZurediViveFind.cpp).
+    void actGotoLineExecute();
+    void actCopyExecute();
+    // The view the user works in: the one that last had the keyboard or showed a match.
+    TDiffControl *PositionView() const;
     void DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton Button, int X, int Y);
     void DiffCtrlDblClick(TDiffControl *Sender);
     void ActionListUpdate();
@@ -116,6 +132,7 @@ public:
     QMenu *mnuMergeOptions;
     QMenu *pmHistory1, *pmHistory2;
     TLxStatusBar *StatusBar1;
+    TFindBar *FindBar;
     QWidget *pnlDisplay;
     TPaintBox *pbPos, *pbFile;
     QSplitter *Panel1;  // main area above, merge pane below (Splitter2 is its handle)
@@ -166,6 +183,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void BindCommands();
+    void CreateFindTools();
+    void UpdatePosition();
     TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
     TLineStore &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
     // A side's file as the worker leaves it: the lines, their plain rows and fingerprints.
@@ -214,10 +233,21 @@ private:
     TMergeTarget fMergeTarget; // the file the merge started from, as it is written
     int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
+    // Three-way merge (ZurediViveThreeWay.cpp): its conflict blocks, empty in a two-way
+    // merge, and the labels of their markers (LOCAL's and REMOTE's file).
+    std::vector<TThreeWayBlock> fThreeWayConflicts;
+    QString fThreeWayLocalLabel, fThreeWayRemoteLabel;
+    bool fSavedWithConflicts = false;
+    void ShowThreeWayStatus();
+    // Before a save of a three-way merge with conflicts left: asks whether to save with
+    // markers. False when the user declines; Bytes then gets nothing. With no conflict
+    // left Bytes stays empty and the merge rows are saved as in a two-way merge.
+    bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
     bool fComparing = false;
     bool fLoading = false;
     std::stop_source fLoadStop; // of the read under way
     bool fCloseRequested = false;
     bool fOptionsSaved = false;
     qint64 fLastPump = 0;
+    TDiffControl *fPositionView = nullptr;
 };

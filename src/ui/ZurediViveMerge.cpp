@@ -9,6 +9,7 @@
 #include "DiffControl.h"
 #include "LxDialogs.h"
 #include "LxDiffEditorForm.h"
+#include "LxPath.h"
 #include "LxStatusBar.h"
 #include "MergeRows.h"
 #include "SaveFile.h"
@@ -78,6 +79,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     else if (Sender == Actions->actMergeFromNeither)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
+    fThreeWayConflicts.clear();
     BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
@@ -150,6 +152,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
     fMergeHistory.End(DiffControlMerge->Lines(), MergeFocus());
     fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
 }
 
 void TLxZurediViveForm::actEditFocusedTextExecute()
@@ -172,6 +175,7 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
         RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
         fMergeHistory.End(m->Lines(), MergeFocus());
         fMergeSaveState.Changed(fMergeHistory.State());
+        ShowThreeWayStatus();
     }
 }
 
@@ -182,6 +186,9 @@ void TLxZurediViveForm::actSaveMergedExecute()
 
 bool TLxZurediViveForm::SaveMerged()
 {
+    std::optional<QByteArray> withMarkers;
+    if (!AskThreeWaySave(withMarkers))
+        return false;
     QString path = OutputFileName;
     if (path.isEmpty()) {
         do {
@@ -193,22 +200,26 @@ bool TLxZurediViveForm::SaveMerged()
         } while (!ConfirmSaveThroughLink(this, path));
     }
     QByteArray bytes;
-    try {
-        bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
-    } catch (const ECannotEncode &e) {
-        // Nothing is ever replaced by a stand-in: the user chooses another encoding or
-        // nothing is written.
-        const QString question =
-            e.message() + QStringLiteral(" Save it as UTF-8?");
-        if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
-                                   QStringLiteral("Save as &UTF-8")))
-            return false;
-        fMergeTarget.Coding = TTextCoding::Utf8;
-        ShowMergeCoding();
-        bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
+    if (withMarkers) {
+        bytes = *withMarkers;
+    } else {
+        try {
+            bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
+        } catch (const ECannotEncode &e) {
+            // Nothing is ever replaced by a stand-in: the user chooses another encoding or
+            // nothing is written.
+            const QString question = e.message() + QStringLiteral(" Save it as UTF-8?");
+            if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
+                                       QStringLiteral("Save as &UTF-8")))
+                return false;
+            fMergeTarget.Coding = TTextCoding::Utf8;
+            ShowMergeCoding();
+            bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
+        }
     }
     SaveFileSafely(path, bytes);
-    StatusBar1->SetStatusText(QStringLiteral("Saved to %1").arg(path));
+    fSavedWithConflicts = withMarkers.has_value();
+    StatusBar1->SetStatusText(QStringLiteral("Saved to %1").arg(LxDisplayPath(path)));
     DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
@@ -270,4 +281,5 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
             views[i]->KillFocus();
     }
     fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
 }

@@ -9,6 +9,7 @@
 #include "LxCommon.h"
 #include "LxDialogs.h"
 #include "LxErrorDlg.h"
+#include "LxPath.h"
 #include "LxStatusBar.h"
 #include "ShellAccessible.h"
 #include "TextReader.h"
@@ -22,6 +23,8 @@
 #include <exception>
 #include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 static const QString SLxZurediViveOpenError = QStringLiteral("Open File Failed.");
 static const QString SLxZurediViveOpenFile = QStringLiteral("&Open File...");
@@ -41,7 +44,7 @@ QString TLxZurediViveForm::FileName(int Side) const
 void TLxZurediViveForm::SetFileName(int Side, const QString &Name)
 {
     SideCaption(Side)->SetCaption(QStringLiteral("  ") + Name);
-    NameSideForReaders(*SideCaption(Side), *SideView(Side), Side, Name);
+    NameSideForReaders(*SideCaption(Side), *SideView(Side), Side, LxDisplayPath(Name));
 }
 
 void TLxZurediViveForm::ShowPlainLines(int Side, const TDiffLines *Rows)
@@ -214,13 +217,21 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
 {
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
-    OutputFileName = Output.isEmpty() ? QString() : QFileInfo(Output).absoluteFilePath();
+    OutputFileName = Output.isEmpty() ? QString() : LxAbsolutePath(Output);
     bool loaded = true;
     for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
-        const QFileInfo file(Files[side - 1]);
+        const QString path = LxAbsolutePath(Files[side - 1]);
+        struct stat st;
+        const bool regular = ::stat(LxPathToSystem(path).constData(), &st) != 0 ||
+                             S_ISREG(st.st_mode);
         // A merge tool's temporary files, /dev/null and pipes are of no use in a recent list.
-        const bool remember = Output.isEmpty() && !(file.exists() && !file.isFile());
-        RunGuarded([&] { LoadChosenFile(side, file.absoluteFilePath(), remember); });
+        const bool remember = Output.isEmpty() && regular;
+        RunGuarded([&] { LoadChosenFile(side, path, remember); });
+        // A close during a read or the comparison has already ended the window: nothing
+        // more may run on it (a read started now would hold the program open with no
+        // window).
+        if (fCloseRequested)
+            return;
         loaded = loaded && TextFormat(side).has_value();
     }
     if (Files.size() < 2)
@@ -233,7 +244,7 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())
         Actions->Execute(Actions->actShowDiffOnly);
     Actions->Execute(Actions->actCompare);
-    if (Output.isEmpty())
+    if (Output.isEmpty() || fCloseRequested)
         return;
     ActionListUpdate();
     if (mnuMergeOptions->menuAction()->isEnabled())
@@ -288,7 +299,7 @@ void TLxZurediViveForm::UpdateHistoryMenu(int Side)
     menu->addSeparator()->setData(-1);
     // A path is shown as it is: an '&' in it is no accelerator mark.
     for (int i = 0; i < history.size(); ++i)
-        add(QString(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
+        add(LxDisplayPath(history[i]).replace(u'&', QStringLiteral("&&")), 200 + i);
 }
 
 void TLxZurediViveForm::OnHistoryClick(int Side, int Number)

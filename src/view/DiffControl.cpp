@@ -6,6 +6,7 @@
 // HScroll, which decides the new position and writes it back into the bar.
 #include "DiffControl.h"
 
+#include "LxPath.h"
 #include "DiffControlAccessible.h"
 #include "LineChanges.h"
 
@@ -35,8 +36,8 @@ QStringList LocalFiles(const QMimeData *Mime)
     if (!Mime || !Mime->hasUrls())
         return Files;
     for (const QUrl &Url : Mime->urls())
-        if (Url.isLocalFile())
-            Files.append(Url.toLocalFile());
+        if (Url.isLocalFile()) // its bytes kept: toLocalFile() would lose those not UTF-8
+            Files.append(LxPathFromFileUrl(Url.path(QUrl::FullyEncoded).toLatin1()));
     return Files;
 }
 
@@ -275,6 +276,7 @@ void TDiffControl::LinesChanged()
     ExtentMayHaveChanged();
     Repaint();
     RowsReplaced();
+    SelectionRowsChanged();
 }
 
 // The bars never move the content by themselves.
@@ -401,6 +403,8 @@ bool TDiffControl::eventFilter(QObject *Watched, QEvent *Event)
 
 void TDiffControl::keyPressEvent(QKeyEvent *Event)
 {
+    if (SelectionKey(Event))
+        return;
     switch (Event->key()) {
     case Qt::Key_PageUp: VScroll(sbPageUp); break;
     case Qt::Key_PageDown: VScroll(sbPageDown); break;
@@ -462,6 +466,7 @@ void TDiffControl::mousePressEvent(QMouseEvent *Event)
         return;
     }
     Event->accept();
+    SelectionPress(Event);
     if (OnMouseDown) {
         const QPoint Pt = Event->position().toPoint();
         OnMouseDown(this, Event->button(), Event->modifiers(), Pt.x(), Pt.y());
@@ -470,6 +475,8 @@ void TDiffControl::mousePressEvent(QMouseEvent *Event)
 
 void TDiffControl::mouseReleaseEvent(QMouseEvent *Event)
 {
+    if (Event->button() == Qt::LeftButton)
+        fDragging = false;
     Event->accept();
     if (OnMouseUp) {
         const QPoint Pt = Event->position().toPoint();

@@ -4,6 +4,7 @@
 #include "SaveFile.h"
 
 #include "LxError.h"
+#include "LxPath.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -11,7 +12,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,21 +66,57 @@ int WriteAll(int fd, const QByteArray &bytes)
     return 0;
 }
 
-// A new file beside the target, removed again unless it was renamed into place.
+constexpr char kTempPrefix[] = ".dravlin-save-";
+
+// Temporaries of ours that a save killed at the wrong moment left behind. One that a save
+// under way is writing is locked by it, so only unlocked ones, owned by this user, go.
+void RemoveStaleTemporaries(const QByteArray &folder)
+{
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, kTempPrefix, sizeof kTempPrefix - 1) != 0)
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+// A new file beside the target, removed again unless it was renamed into place. Where the
+// file system offers it, the file has no name until the text is complete and synced, so a
+// save killed meanwhile leaves nothing behind; elsewhere it has one from the start, locked
+// while it is written so that the next save can tell it from a stale one.
 class TTempFile
 {
 public:
-    TTempFile(const QString &fileName, const QByteArray &folder, mode_t mode)
+    TTempFile(const QString &fileName, const QByteArray &folder, mode_t mode) : fFolder(folder)
     {
+        RemoveStaleTemporaries(folder);
+#ifdef O_TMPFILE
+        fFd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fFd >= 0)
+            return;
+#endif
         for (int attempt = 0; attempt < 100; ++attempt) {
-            fPath = folder + "/.dravlin-save-" +
-                    QByteArray::number(QRandomGenerator::global()->generate(), 16);
+            fPath = NewName();
             fFd = ::open(fPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fFd >= 0 || errno != EEXIST)
                 break;
         }
-        if (fFd < 0)
+        if (fFd < 0) {
+            fPath.clear();
             CannotCreate(fileName, SystemText(errno));
+        }
+        ::flock(fFd, LOCK_EX | LOCK_NB);
     }
     ~TTempFile()
     {
@@ -90,6 +129,24 @@ public:
     TTempFile &operator=(const TTempFile &) = delete;
 
     int Fd() const { return fFd; }
+    // Gives an unnamed file its name (for the rename), while it is still open.
+    int Name()
+    {
+        if (!fPath.isEmpty())
+            return 0;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fFd);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray path = NewName();
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                fPath = path;
+                return 0;
+            }
+            if (errno != EEXIST)
+                return errno;
+        }
+        return EEXIST;
+    }
     // Closes the file, reporting what the close found.
     int Close()
     {
@@ -106,6 +163,13 @@ public:
     }
 
 private:
+    QByteArray NewName() const
+    {
+        return fFolder + '/' + kTempPrefix +
+               QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    }
+
+    QByteArray fFolder;
     QByteArray fPath;
     int fFd = -1;
 };
@@ -146,6 +210,8 @@ bool WriteBeside(const QString &fileName, const QByteArray &target, const QByteA
         CannotWrite(fileName, error);
     if (::fsync(temp.Fd()) != 0)
         CannotWrite(fileName, errno);
+    if (const int error = temp.Name())
+        CannotWrite(fileName, error);
     if (const int error = temp.Close())
         CannotWrite(fileName, error);
     if (const int error = temp.RenameTo(target))
@@ -190,13 +256,13 @@ void WriteInPlace(const QString &fileName, const QByteArray &target, const QByte
 
 TSaveTarget ResolveSaveTarget(const QString &FileName)
 {
-    QByteArray path = QFile::encodeName(FileName);
+    QByteArray path = LxPathToSystem(FileName);
     TSaveTarget result;
     for (int hops = 0;; ++hops) {
         struct stat st{};
         const bool found = ::lstat(path.constData(), &st) == 0;
         if (!found || !S_ISLNK(st.st_mode)) {
-            result.Path = QFile::decodeName(path);
+            result.Path = LxPathFromSystem(path);
             result.Exists = found;
             return result;
         }
@@ -215,7 +281,7 @@ TSaveTarget ResolveSaveTarget(const QString &FileName)
 void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
 {
     const TSaveTarget target = ResolveSaveTarget(FileName);
-    const QByteArray path = QFile::encodeName(target.Path);
+    const QByteArray path = LxPathToSystem(target.Path);
     if (!target.Exists) {
         WriteBeside(FileName, path, Bytes, nullptr);
         return;

@@ -1,8 +1,11 @@
 #include "SideFiles.h"
 
 #include "LxCommon.h"
+#include "LxPath.h"
 
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 const QString SLxDiskFile = QStringLiteral("File");
 const QString SLxBakFile = QStringLiteral("Bak");
@@ -22,8 +25,8 @@ QString GetBakFileName(const QString &FileName)
 
 static bool IsExistingFile(const QString &name)
 {
-    const QFileInfo info(name);
-    return info.exists() && !info.isDir();
+    struct stat st;
+    return ::stat(LxPathToSystem(name).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 TFileKinds GetFileKinds(const QString &FileName)

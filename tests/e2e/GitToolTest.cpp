@@ -6,6 +6,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace e2e;
 
 class GitTool : public E2ETest
@@ -147,4 +151,98 @@ TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
     EXPECT_EQ(ReadBytes(repo + "/notes.txt"), "one\ntwo (theirs)\nthree\n");
     EXPECT_TRUE(Unmerged().isEmpty());
     Git({"commit", "-q", "--no-edit"});
+}
+
+// A key that runs a nested event loop (Ctrl+F9 reads both files again) while the next keys
+// are typed inside it, the last one closing the window: the program ends normally, every
+// time.
+TEST_F(GitTool, KeysTypedInsideANestedLoopEndCleanly)
+{
+    WriteBytes(repo + "/one.txt", "a\nb\n");
+    WriteBytes(repo + "/two.txt", "a\nc\n");
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(Run(DRAVLIN_BINARY, {"one.txt", "two.txt"}, "Ctrl+F9 Ctrl+S Ctrl+F4"), 0);
+    }
+}
+
+// A file name that is not UTF-8 names the same file all the way: the side reads it, and the
+// merge is written to exactly the name given with -o, never to a look-alike.
+TEST_F(GitTool, NamesThatAreNotUtf8NameTheSameFiles)
+{
+    const QByteArray folder = repo.toUtf8();
+    const QByteArray side1 = folder + "/inv\xFFname.txt";
+    {
+        QFile file;
+        const int fd = ::open(side1.constData(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "a\nb\n", 4), 4);
+        ::close(fd);
+    }
+    WriteBytes(repo + "/two.txt", "a\nc\n");
+    // The names are made by the shell, as a person's shell passes them.
+    const QString start = "exec \"$0\" \"$(printf 'inv\\377name.txt')\" two.txt "
+                          "-o \"$(printf 'out\\377inv.txt')\"";
+    EXPECT_EQ(Run("sh", {"-c", start, DRAVLIN_BINARY}, "Ctrl+S Ctrl+F4"), 0);
+    struct stat st;
+    EXPECT_EQ(::stat((folder + "/out\xFFinv.txt").constData(), &st), 0);
+    EXPECT_EQ(st.st_size, 4);
+    EXPECT_NE(::stat((folder + "/out\xEF\xBF\xBDinv.txt").constData(), &st), 0);
+}
+
+// The README's mergetool line starts a three-way merge: the change only the other branch
+// made is in the merged text from the start, one conflict is taken from each side, and
+// git takes the result.
+TEST_F(GitTool, ThreeWayMergetoolLeavesOnlyTheConflicts)
+{
+    Git({"init", "-q", "-b", "main"});
+    ConfigureFromReadme();
+    Git({"config", "mergetool.keepBackup", "false"});
+    const QByteArray base = "l1\nc1\nl3\nl4\nl5\nl6\nc2\nl8\nl9\nl10\nl11\nr12\nl13\n";
+    Commit(base, "base");
+    Git({"checkout", "-q", "-b", "other"});
+    QByteArray theirs = base;
+    theirs.replace("c1\n", "c1 theirs\n").replace("c2\n", "c2 theirs\n");
+    theirs.replace("r12\n", "r12 theirs\n");
+    Commit(theirs, "theirs");
+    Git({"checkout", "-q", "main"});
+    QByteArray ours = base;
+    ours.replace("c1\n", "c1 ours\n").replace("c2\n", "c2 ours\n");
+    Commit(ours, "ours");
+    Git({"merge", "-q", "other"}, 1);
+    ASSERT_EQ(Unmerged(), QStringList{"notes.txt"});
+
+    // Saved with both conflicts left, after agreeing to the markers: still unresolved.
+    QString output;
+    EXPECT_NE(Run("git", {"mergetool", "--no-prompt"}, "Ctrl+S Tab Space Ctrl+F4", &output), 0);
+    EXPECT_EQ(Unmerged(), QStringList{"notes.txt"});
+
+    // Side 1's first block (the first conflict) and side 2's second (the second conflict).
+    EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"},
+                  "Down Ctrl+M Tab Tab Tab Down Down Ctrl+M Ctrl+S Ctrl+F4", &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(ReadBytes(repo + "/notes.txt"),
+              "l1\nc1 ours\nl3\nl4\nl5\nl6\nc2 theirs\nl8\nl9\nl10\nl11\nr12 theirs\nl13\n");
+    EXPECT_TRUE(Unmerged().isEmpty());
+    Git({"commit", "-q", "--no-edit"});
+}
+
+// --auto: a merge without conflicts is written without a window (LOCAL's CR LF kept); a
+// base that cannot be read ends the program with a message and status 2, writing nothing.
+TEST_F(GitTool, AutoMergeWithoutConflictsNeedsNoWindow)
+{
+    WriteBytes(repo + "/base", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    WriteBytes(repo + "/local", "a\r\nB\r\nc\r\nd\r\ne\r\n");
+    WriteBytes(repo + "/remote", "a\r\nb\r\nc\r\nd\r\nE\r\n");
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "base", "local", "remote", "-o", "merged"}), 0);
+    EXPECT_EQ(ReadBytes(repo + "/merged"), "a\r\nB\r\nc\r\nd\r\nE\r\n");
+
+    QString output;
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "--base", "missing", "local", "remote", "-o", "m2"},
+                  {}, &output),
+              2);
+    EXPECT_TRUE(output.contains("Dravlin: Cannot open file \"missing\". No such file or directory"))
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(repo + "/m2"));
 }

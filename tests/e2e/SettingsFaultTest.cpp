@@ -138,10 +138,15 @@ TEST_F(SettingsFault, ConfigFolderThatCannotBeCreated)
     EXPECT_EQ(Status(), QString("The folder %1 cannot be created. Settings changed now will not "
                                 "be kept after the program ends.")
                             .arg(blocker + "/config/Dravlin"));
-    // Working and closing go on as usual; the settings last until the end of the run.
+    // Working and closing go on as usual; the settings last until the end of the run. Any
+    // later status text (a comparison's) replaces the notice, so the close says it again.
     Key(Qt::Key_I, Qt::ControlModifier);
     EndProgram();
-    EXPECT_TRUE(dialogs.boxes.empty());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
+    EXPECT_EQ(dialogs.boxes[0].text, QString("The folder %1 cannot be created. Settings changed "
+                                             "now will not be kept after the program ends.")
+                                         .arg(blocker + "/config/Dravlin"));
     EXPECT_EQ(ReadBytes(blocker), "in the way\n");
     StartWindow();
     ExpectDefaults();

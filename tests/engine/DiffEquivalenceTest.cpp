@@ -29,6 +29,9 @@ class Equivalence
 public:
     Equivalence()
     {
+        // The search itself is under test here, iteration by iteration; the shortcut for
+        // texts without a common line has a test of its own below.
+        fDiff.setUnrelatedShortcut(false);
         fDiff.setPumpHook([this] { fPumps.push_back({fDiff.ForwardX(), fDiff.BackwardX()}); });
     }
 
@@ -171,4 +174,37 @@ TEST(SearchEquivalence, LargerPairs)
         const std::string error = eq.Compare(a, b);
         ASSERT_EQ(error, "") << "round " << round;
     }
+}
+
+// Texts without a line in common are scripted without a search: the script must be the
+// search's own, ties included, for every shape.
+TEST(SearchEquivalence, UnrelatedTextsScriptedDirectly)
+{
+    TDiff searched, direct;
+    searched.setUnrelatedShortcut(false);
+    auto unrelated = [](int n1, int n2) {
+        std::vector<uint32_t> a(static_cast<std::size_t>(n1)), b(static_cast<std::size_t>(n2));
+        for (int i = 0; i < n1; ++i)
+            a[std::size_t(i)] = uint32_t(i % 3); // repeats within a text do not matter
+        for (int i = 0; i < n2; ++i)
+            b[std::size_t(i)] = uint32_t(100 + i % 5);
+        return std::pair{a, b};
+    };
+    std::vector<std::pair<int, int>> shapes;
+    for (int n1 = 0; n1 <= 60; ++n1)
+        for (int n2 = 0; n2 <= 60; ++n2)
+            shapes.push_back({n1, n2});
+    std::mt19937 rng(5);
+    for (int round = 0; round < 40; ++round)
+        shapes.push_back({int(rng() % 3000), int(rng() % 3000)});
+    shapes.push_back({4000, 1});
+    shapes.push_back({1, 4000});
+    for (const auto &[n1, n2] : shapes) {
+        const auto [a, b] = unrelated(n1, n2);
+        ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b)) << n1 << " x " << n2;
+    }
+    // One shared line anywhere means a search: the shortcut must not take it.
+    auto [a, b] = unrelated(50, 40);
+    b[17] = a[33];
+    ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b));
 }

@@ -80,6 +80,9 @@ TEST(DiffRun, CancelFromThePumpReturnsFalseWithNoScript)
 {
     TDiff diff;
     RunDiff(diff, Lines("a"), Lines("b"));
+    // Wholly different texts give the search the most iterations; they are searched only
+    // with the shortcut for them off.
+    diff.setUnrelatedShortcut(false);
     int pumps = 0;
     diff.setPumpHook([&] {
         if (++pumps == 3)
@@ -118,6 +121,7 @@ TEST(DiffRun, ProgressFormulas)
 TEST(DiffRun, ProgressTicksThroughTheClockSeam)
 {
     TDiff diff;
+    diff.setUnrelatedShortcut(false); // as above: the search itself
     int64_t now = 0;
     diff.setClock([&] { return now; });
     diff.setPumpHook([&] { now = now == 0 ? 1'000'000'000 : now * 2; });
@@ -136,6 +140,7 @@ TEST(DiffRun, ProgressTicksThroughTheClockSeam)
 TEST(DiffRun, ProgressFollowsTheInterval)
 {
     TDiff diff;
+    diff.setUnrelatedShortcut(false); // as above: the search itself
     int64_t now = 0;
     diff.setClock([&] { return now; });
     diff.setPumpHook([&] { now += 400'000'000; }); // 0.4 s per iteration
@@ -150,6 +155,7 @@ TEST(DiffRun, ProgressFollowsTheInterval)
 TEST(DiffRun, WithoutACounterProgressIsNeverReported)
 {
     TDiff diff;
+    diff.setUnrelatedShortcut(false); // as above: the search itself
     int64_t now = 0;
     diff.setClock([&] { return now; });
     diff.setPumpHook([&] { now += 2'000'000'000; });

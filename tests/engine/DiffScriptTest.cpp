@@ -43,6 +43,10 @@ const ScriptCase kCases[] = {
     {"head trimmed first", "a a a", "a a", {{ckDelete, 2, 0, 1}}},
     {"repeated line added", "a b", "a a b", {{ckAdd, 1, 1, 1}}},
     {"identical", "a b c", "a b c", {}},
+    // Nothing shared and side 1 three lines longer: the backward front's far end fell just
+    // outside the diagonal vectors.
+    {"nothing shared, side 1 longer", "a a a a", "b", {{ckModify, 0, 0, 1}, {ckDelete, 1, 0, 3}}},
+    {"nothing shared, side 2 longer", "b", "a a a a", {{ckModify, 0, 0, 1}, {ckAdd, 1, 1, 3}}},
     {"file 1 empty", "", "a b", {{ckAdd, 0, 0, 2}}},
     {"file 2 empty", "a b", "", {{ckDelete, 0, 0, 2}}},
     {"both empty", "", "", {}},

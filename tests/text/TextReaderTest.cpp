@@ -3,6 +3,7 @@
 #include "TextReader.h"
 
 #include "TextDecode.h"
+#include "TextFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -534,6 +536,11 @@ rlim_t AddressSpaceBytes()
 // characters beyond ASCII, so all of it is decoded (62 MB of UTF-16 beside 64 MB of bytes).
 TEST_F(TReaderFiles, OutOfMemoryIsReadError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer reserves terabytes of shadow address space up front, so a limit on
+    // the address space stops the process before the reader is even reached.
+    GTEST_SKIP() << "limits the address space, which AddressSanitizer's shadow memory needs";
+#endif
     constexpr rlim_t csMB = 1024 * 1024;
     QByteArray Line = QByteArray("\xC3\xA9").repeated(31) + "x\n";
     const QString Path = Write(Line.repeated(1024 * 1024)); // 64 MB
@@ -547,3 +554,35 @@ TEST_F(TReaderFiles, OutOfMemoryIsReadError)
 }
 
 } // namespace
+
+// Another program writes to the file while it is read: the text would be some mix of the
+// old and the new file, cut at any line. It is refused, and the list keeps what it had.
+TEST_F(TReaderFiles, FileChangedWhileReadIsRefused)
+{
+    constexpr qsizetype csMB = 1024 * 1024;
+    const QByteArray Data = QByteArray("0123456789abcde\n").repeated(40 * csMB / 16);
+    const struct {
+        const char *Name;
+        std::function<void(const QByteArray &)> Change;
+    } Cases[] = {
+        {"truncated", [](const QByteArray &P) { ASSERT_EQ(::truncate(P.constData(), 20 * csMB), 0); }},
+        {"grown", [](const QByteArray &P) { ASSERT_EQ(::truncate(P.constData(), 50 * csMB), 0); }},
+        {"rewritten, same size",
+         [](const QByteArray &P) {
+             const timespec Times[2] = {{0, UTIME_OMIT}, {12345, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, P.constData(), Times, 0), 0);
+         }},
+    };
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const QString Path = Write(Data);
+        int Steps = 0;
+        gReadStepHookForTests = [&] {
+            if (++Steps == 2)
+                C.Change(QFile::encodeName(Path));
+        };
+        ExpectReadError(Path, "Cannot open file \"" + Path +
+                                  "\". The file changed while it was read. Open it again.");
+        gReadStepHookForTests = nullptr;
+    }
+}

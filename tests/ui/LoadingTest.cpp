@@ -6,6 +6,7 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -18,6 +19,7 @@ public:
     void Install(TLxZurediViveForm &form)
     {
         form.ReadSide = [this](const QString &path, TTextFormat &format, std::stop_token stop) {
+            ++Reads;
             // A close asks the read to stop; that wakes the gate too.
             std::stop_callback wake(stop, [this] {
                 std::lock_guard lock(fMutex);
@@ -37,6 +39,8 @@ public:
         fOpen = true;
         fChanged.notify_all();
     }
+
+    std::atomic<int> Reads = 0;
 
 private:
     std::mutex fMutex;
@@ -115,4 +119,29 @@ TEST_F(LoadingTest, ClosingWhileAFileLoadsClosesWhenTheReadStops)
     EXPECT_TRUE(form->Lines1.IsEmpty()); // the read was dropped
     EXPECT_TRUE(Rows(1).isEmpty());
     EXPECT_TRUE(registry->valueNames("Software\\Quillon\\Brevane\\Dravlin").contains("Width"));
+}
+
+// Files from the command line: a close while the first one is read ends the window for good.
+// Reading the second file or comparing afterwards would keep the program running with no
+// window (git difftool and mergetool wait for it), and with a merged file named, nothing
+// is saved.
+TEST_F(LoadingTest, ClosingWhileCommandLineFilesLoadReadsNothingMore)
+{
+    const QString one = WriteFile("one.txt", "a\nb\n");
+    const QString two = WriteFile("two.txt", "a\nc\n");
+    const QString merged = dir.filePath("merged.txt");
+    gate.Install(*form);
+    QTimer::singleShot(0, form.get(), [this] {
+        EXPECT_TRUE(form->Loading());
+        form->close();
+        gate.Open(); // a read started after the close would not be held
+    });
+    form->StartWith({one, two}, merged);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Loading());
+    EXPECT_EQ(gate.Reads, 1);
+    EXPECT_TRUE(form->Lines2.IsEmpty());
+    EXPECT_FALSE(form->IsMerging());
+    EXPECT_FALSE(form->MergeSavedThisRun());
+    EXPECT_FALSE(QFileInfo::exists(merged));
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 namespace {
@@ -280,4 +282,21 @@ TEST_F(SaveFile, FullDiskWhileWritingInPlaceChangesNothing)
     EXPECT_EQ(ReadAll(a), "the old text\n");
     EXPECT_EQ(ReadAll(b), "the old text\n");
     EXPECT_EQ(Names(dir.path()), (QStringList{"a.txt", "b.txt"}));
+}
+
+// A save killed at the wrong moment may have left a temporary of ours behind: the next save
+// in that folder removes it, but never one that another save is writing at that moment.
+TEST_F(SaveFile, StaleTemporariesAreRemovedBusyOnesKept)
+{
+    const QString stale = Path(".dravlin-save-5eed");
+    const QString busy = Path(".dravlin-save-b05e");
+    const QString other = Path(".dravlin-save"); // not one of ours: no random part
+    for (const QString &name : {stale, busy, other})
+        ASSERT_TRUE(QFile(name).open(QIODevice::WriteOnly));
+    const int held = ::open(QFile::encodeName(busy).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    EXPECT_EQ(Save(Path("out.txt"), "text\n"), "");
+    ::close(held);
+    EXPECT_EQ(Names(dir.path()), (QStringList{".dravlin-save", ".dravlin-save-b05e", "out.txt"}));
 }
