@@ -119,6 +119,9 @@ void TLxZurediViveForm::DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton,
 
 void TLxZurediViveForm::DiffCtrlDblClick(TDiffControl *Sender)
 {
+    // A merge step would change the rows that work off this thread is reading.
+    if (Busy())
+        return;
     if (!IsMerging()) {
         Actions->Execute(Actions->actGoto);
         return;
@@ -183,7 +186,11 @@ bool TLxZurediViveForm::SaveMerged()
             SaveFileName = path;
         } while (!ConfirmSaveThroughLink(this, path));
     }
-    SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+    // Encoding and writing 50 MB, with the waits for the disk, take longer than a person
+    // may wait on the window: a failure comes back here all the same.
+    RunInBackground(DiffControlMerge->Lines().Count(), [&] {
+        SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+    });
     DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
@@ -218,7 +225,7 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
     // step's own are put back afterwards.
     TDiffControl *merge = DiffControlMerge;
     const int top = merge->TopVisibleLine();
-    const int end = Rows.Start + int(Rows.Texts.size());
+    const int end = Rows.Start + Rows.Length();
     if (end <= top || Rows.Start >= top + merge->VisibleLines())
         merge->SetTopVisibleLine(Rows.Start - csDiffTopLines);
     TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlMerge};

@@ -9,10 +9,7 @@ TMergeRowsSnapshot Snapshot(const TDiffLines &Merge, int Start, int Length)
 {
     TMergeRowsSnapshot S;
     S.Start = Start;
-    S.Texts = Merge.Texts(Start, Length);
-    S.Words.reserve(size_t(Length));
-    for (int R = Start; R < Start + Length; ++R)
-        S.Words.push_back(Merge.Word(R));
+    S.Rows = Merge.Rows(Start, Length);
     return S;
 }
 
@@ -20,12 +17,10 @@ void Restore(TDiffLines &Merge, const TMergeRowsSnapshot &S)
 {
     // Merge steps never change the count of merge rows, and merge mode ends before
     // anything else could.
-    LX_ASSERT(S.Start + S.Texts.size() <= Merge.Count());
-    TDiffLinesUpdate Bracket(Merge);
-    for (int I = 0; I < S.Texts.size(); ++I) {
-        Merge.SetString(S.Start + I, S.Texts[I]);
-        Merge.SetWord(S.Start + I, S.Words[size_t(I)]);
-    }
+    LX_ASSERT(S.Start + S.Length() <= Merge.Count());
+    // The rows' own views go back: no text is owned again, so taking a step back and forth
+    // any number of times keeps the memory where it was.
+    Merge.SetRows(S.Start, S.Rows, 0, S.Length(), true);
 }
 
 } // namespace
@@ -47,7 +42,7 @@ void TMergeHistory::Begin(const TDiffLines &Merge, int Start, int Length,
 void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus)
 {
     const TMergeRowsSnapshot &Before = fPending.Before;
-    fPending.After = Snapshot(Merge, Before.Start, int(Before.Texts.size()));
+    fPending.After = Snapshot(Merge, Before.Start, Before.Length());
     fPending.FocusAfter = Focus;
     fPending.Id = ++fLastId;
     fSteps.resize(fDone);

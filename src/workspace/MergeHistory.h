@@ -4,12 +4,11 @@
 // focus blocks of the three views around it.
 #pragma once
 
-#include <QStringList>
+#include "DiffLines.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
-
-class TDiffLines;
 
 // A view's focus block: Length rows from Start; Length 0 for none.
 struct TFocusBlock
@@ -22,12 +21,14 @@ struct TFocusBlock
 // The focus blocks of side 1, side 2 and the merge view, in that order.
 using TMergeFocus = std::array<TFocusBlock, 3>;
 
-// Rows Start .. Start + Texts.size() - 1 of the merge rows: texts and packed words.
+// Rows Start .. Start + Length() - 1 of the merge rows: texts and packed words. The texts
+// are views that share the merge rows' characters, so a step costs 20 bytes a row however
+// long its lines, and putting it back copies no character.
 struct TMergeRowsSnapshot
 {
     int Start = 0;
-    QStringList Texts;
-    std::vector<quint32> Words;
+    TDiffLines Rows;
+    int Length() const { return Rows.Count(); }
 };
 
 struct TMergeStep
