@@ -419,8 +419,7 @@ int RunActions(Journey &journey, const Options &opts, const QString &a, const QS
         record(2, journey.Act(act.actIgnoreCase));
         if (journey.Form().StatusBar1->PanelText(3) != status)
             std::printf("  warning: status \"%s\" after the options, \"%s\" before\n",
-                        qPrintable(journey.Form().StatusBar1->PanelText(3)),
-                        qPrintable(status));
+                        qPrintable(journey.Form().StatusBar1->PanelText(3)), qPrintable(status));
 
         journey.Dialogs().openAnswers.push_back(half);
         journey.Act(act.actOpen2);

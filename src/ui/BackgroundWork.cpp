@@ -26,8 +26,7 @@ void RunOffWindowThread(const std::function<void()> &Work)
         std::rethrow_exception(failure);
 }
 
-TBusyRun::TBusyRun(bool &Busy, std::function<void()> Rules)
-    : fBusy(Busy), fRules(std::move(Rules))
+TBusyRun::TBusyRun(bool &Busy, std::function<void()> Rules) : fBusy(Busy), fRules(std::move(Rules))
 {
     fBusy = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -384,8 +384,7 @@ void TLxZurediViveForm::RunInBackground(qsizetype Size, const std::function<void
     }
     // A close asked for meanwhile waited for the work; it is done once the command has
     // ended (a comparison closes the window itself when it returns).
-    struct TCloseAfter
-    {
+    struct TCloseAfter {
         TLxZurediViveForm *f;
         ~TCloseAfter()
         {

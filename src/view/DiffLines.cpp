@@ -138,8 +138,8 @@ void TDiffLines::SetRows(int Index, const TDiffLines &Source, int SourceIndex, i
         fLongest = std::max(fLongest, from[i].Size());
     }
     for (int i = 0; i < Length; ++i)
-        toWords[i] = Words ? fromWords[i]
-                           : (toWords[i] & DIFF_COLOR_MASK) | (fromWords[i] & DIFF_NUM_MASK);
+        toWords[i] =
+            Words ? fromWords[i] : (toWords[i] & DIFF_COLOR_MASK) | (fromWords[i] & DIFF_NUM_MASK);
     Changed();
 }
 
