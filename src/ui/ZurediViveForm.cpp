@@ -390,8 +390,12 @@ void TLxZurediViveForm::RunInBackground(qsizetype Size, const std::function<void
         {
             if (!f->fCloseRequested || f->fComparing)
                 return;
-            f->fCloseRequested = false;
-            QTimer::singleShot(0, f, [form = f] { form->close(); });
+            // Done from here: a close the user then cancels (an unsaved merge) is not
+            // left pending for the end of a later command.
+            QTimer::singleShot(0, f, [form = f] {
+                form->fCloseRequested = false;
+                form->close();
+            });
         }
     } closeAfter{this};
     TBusyRun run(fWorking, [this] { ActionListUpdate(); });

@@ -125,8 +125,9 @@ TEST_F(BackgroundWork, ComparisonsShowTheSameRowsAndStatus)
             SCOPED_TRACE(action->objectName().toStdString());
             ASSERT_TRUE(RunWatched(action, offThread));
             EXPECT_EQ(seen.working, offThread);
-            if (offThread)
+            if (offThread) {
                 EXPECT_EQ(seen.enabled, QStringList{"actClose"});
+            }
             EXPECT_TRUE(form->FilesCompared());
             results.push_back({Rows(1) + Rows(2), Status()});
         }
