@@ -78,7 +78,16 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     else if (Sender == Actions->actMergeFromNeither)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
-    BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
+    // Built off this thread for big texts, with rows of their own: the first merge step
+    // would otherwise copy every row the merge still shares with the side (20 MB for a
+    // million rows) while the window waits.
+    TDiffLines rows;
+    const TDiffLines &side1 = DiffControl1->Lines(), &side2 = DiffControl2->Lines();
+    RunInBackground(side1.Count(), [&] {
+        BuildMergeRows(mode, side1, side2, rows);
+        rows.Detach();
+    });
+    DiffControlMerge->Lines().Assign(rows);
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()

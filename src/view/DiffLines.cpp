@@ -40,6 +40,12 @@ void TDiffLines::Reserve(int Rows)
     LxAdviseHugePages(fWords.constData(), size_t(fWords.capacity()) * sizeof(quint32));
 }
 
+void TDiffLines::Detach()
+{
+    fTexts.detach();
+    fWords.detach();
+}
+
 void TDiffLines::CheckListIndex(int Index) const
 {
     if (Index < 0 || Index >= Count())

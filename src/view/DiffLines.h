@@ -53,6 +53,9 @@ public:
     bool IsEmpty() const { return fTexts.empty(); }
     // Capacity hint for bulk fills; no notification.
     void Reserve(int Rows);
+    // Gives the list rows of its own where it shares them with another list (Assign and
+    // copies share them), so that its first change copies no row; no notification.
+    void Detach();
 
     // Row text as a string that shares the row's characters where it can: valid until the
     // list is cleared, reassigned or destroyed, so hold it no longer (Texts gives copies).

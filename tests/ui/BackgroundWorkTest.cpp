@@ -1,5 +1,5 @@
 // Work that runs off the window's thread for big texts (saving, hashing, laying out a
-// comparison), driven on small texts with the size limit lowered: while it runs the window
+// comparison, starting a merge), driven on small texts with the size limit lowered: while it runs the window
 // refuses its commands and shows the hourglass; what it leaves (rows, status, files, error
 // boxes) is what the work on the window's thread leaves.
 #include "MergeFixture.h"
@@ -64,7 +64,9 @@ TEST_F(BackgroundWork, ASaveRefusesCommandsMeanwhileAndEndsAsOnTheWindowThread)
             OpenWindow();
             dialogs.boxes.clear();
             Compare("a\nb\nc", "a\nB\nc");
-            Merge(A().actMergeFromFile2);
+            ASSERT_TRUE(RunWatched(A().actMergeFromFile2, offThread));
+            EXPECT_EQ(seen.working, offThread);
+            ASSERT_TRUE(form->IsMerging());
             View(1)->setFocus();
             Press(1, 1);
             ASSERT_TRUE(Run(A().actMergeFocusedText));
