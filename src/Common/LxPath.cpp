@@ -16,9 +16,12 @@ namespace {
 
 constexpr char16_t csEscapeBase = 0xDC00; // U+DC80..U+DCFF stand for bytes 0x80..0xFF
 
-bool IsEscapedByte(char16_t c)
+// Whether Path[i] stands for a byte: a low surrogate in the escape range that is not the
+// second half of a pair.
+bool IsEscapedByteAt(const QString &Path, qsizetype i)
 {
-    return c >= 0xDC80 && c <= 0xDCFF;
+    const char16_t c = Path.at(i).unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && Path.at(i - 1).isHighSurrogate());
 }
 
 // Length of the valid UTF-8 sequence at p (1 to 4), or 0 when the bytes there are not
@@ -99,12 +102,9 @@ QByteArray LxPathToSystem(const QString &Path)
             result.append(QStringView(Path).mid(runStart, end - runStart).toUtf8());
     };
     for (qsizetype i = 0; i < Path.size(); ++i) {
-        const char16_t c = Path.at(i).unicode();
-        // A low surrogate right after a high one is half of a pair, not an escaped byte.
-        const bool paired = i > 0 && QChar::isHighSurrogate(Path.at(i - 1).unicode());
-        if (IsEscapedByte(c) && !paired) {
+        if (IsEscapedByteAt(Path, i)) {
             flush(i);
-            result.append(char(c - csEscapeBase));
+            result.append(char(Path.at(i).unicode() - csEscapeBase));
             runStart = i + 1;
         }
     }
@@ -117,13 +117,11 @@ QString LxDisplayPath(const QString &Path)
 {
     QString result;
     for (qsizetype i = 0; i < Path.size(); ++i) {
-        const char16_t c = Path.at(i).unicode();
-        const bool paired = i > 0 && QChar::isHighSurrogate(Path.at(i - 1).unicode());
-        if (IsEscapedByte(c) && !paired)
+        if (IsEscapedByteAt(Path, i))
             result += QStringLiteral("\\x") +
-                      QString::number(int(c - csEscapeBase), 16).toUpper();
+                      QString::number(int(Path.at(i).unicode() - csEscapeBase), 16).toUpper();
         else
-            result += QChar(c);
+            result += Path.at(i);
     }
     return result;
 }
@@ -161,13 +159,11 @@ bool MatchesLossy(const QString &Name, const QString &Lossy)
 {
     QString shown;
     for (qsizetype i = 0; i < Name.size(); ++i) {
-        const char16_t c = Name.at(i).unicode();
-        const bool paired = i > 0 && QChar::isHighSurrogate(Name.at(i - 1).unicode());
-        if (IsEscapedByte(c) && !paired) {
+        if (IsEscapedByteAt(Name, i)) {
             if (!shown.endsWith(QChar::ReplacementCharacter))
                 shown += QChar::ReplacementCharacter;
         } else {
-            shown += QChar(c);
+            shown += Name.at(i);
         }
     }
     // Decoders differ on whether a bad run gives one U+FFFD or one per byte.

@@ -60,6 +60,14 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
     actUndo = Make("actUndo", "&Undo", "Undo", Qt::CTRL | Qt::Key_Z, -1, actions);
     actRedo = Make("actRedo", "&Redo", "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, -1, actions);
     actRedo->setShortcuts({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y});
+    // Ctrl+F is the font command's, so the find bar opens with Ctrl+Shift+F.
+    actFind = Make("actFind", "&Find...", "Find", Qt::CTRL | Qt::SHIFT | Qt::Key_F, -1, actions);
+    actFindNext = Make("actFindNext", "Find &Next", "Find Next", Qt::Key_F3, -1, actions);
+    actFindPrevious = Make("actFindPrevious", "Find Pre&vious", "Find Previous",
+                           Qt::SHIFT | Qt::Key_F3, -1, actions);
+    actGotoLine = Make("actGotoLine", "Go to Line...", "Go to Line", Qt::CTRL | Qt::Key_G, -1,
+                       actions);
+    actCopy = Make("actCopy", "Copy", "Copy", Qt::CTRL | Qt::Key_C, -1, actions);
 }
 
 QAction *TActionList::Make(const char *name, const QString &caption, const QString &hint,

@@ -24,6 +24,7 @@ public:
     QAction *actCompare, *actCompareEx, *actCancel, *actNextDiff, *actPrioDiff, *actGoto;
     QAction *actMergeFromFile1, *actMergeFromFile2, *actMergeFromNeither;
     QAction *actMergeFocusedText, *actEditFocusedText, *actUndo, *actRedo;
+    QAction *actFind, *actFindNext, *actFindPrevious, *actGotoLine, *actCopy;
 
     const QList<QAction *> &All() const { return fAll; }
     int ImageIndex(const QAction *action) const;

@@ -18,7 +18,7 @@ QString TLxStatusBar::PanelText(int index) const
 {
     if (index >= 0 && index < 3)
         return QString::fromLatin1(LegendTexts[index]);
-    return index == 3 ? fStatusText : QString();
+    return index == 3 ? fStatusText : index == 4 ? fPositionText : QString();
 }
 
 void TLxStatusBar::SetStatusText(const QString &text)
@@ -42,11 +42,38 @@ void TLxStatusBar::paintEvent(QPaintEvent *)
         p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, LegendTexts[k]);
     }
     p.drawText(StatusTextRect(), Qt::AlignLeft | Qt::AlignVCenter, ShownStatusText());
+    if (!fPositionText.isEmpty()) {
+        const QRect r = PositionRect();
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(r.adjusted(6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, fPositionText);
+    }
+}
+
+void TLxStatusBar::SetPositionText(const QString &text)
+{
+    if (text == fPositionText)
+        return;
+    fPositionText = text;
+    update();
+    NotifyNameChanged(this, 4);
+}
+
+QRect TLxStatusBar::PositionRect() const
+{
+    if (fPositionText.isEmpty())
+        return QRect(width(), 0, 0, height());
+    // Wide enough for a seven-digit line and a long column, so that the panel keeps its
+    // place while the caret moves.
+    const int w = fontMetrics().horizontalAdvance(QStringLiteral("Ln 0000000, Col 00000")) + 12;
+    return QRect(width() - w, 0, w, height());
 }
 
 QRect TLxStatusBar::StatusTextRect() const
 {
-    return QRect(3 * LegendWidth + 2, 0, width() - 3 * LegendWidth - 2, height());
+    const int left = 3 * LegendWidth + 2;
+    return QRect(left, 0, std::max(0, PositionRect().left() - left), height());
 }
 
 QString TLxStatusBar::ShownStatusText() const

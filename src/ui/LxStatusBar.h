@@ -19,6 +19,13 @@ public:
     // The status text as drawn: cut in the middle when the panel is too narrow for it; the
     // whole text is then the panel's tooltip.
     QString ShownStatusText() const;
+    // Where the caret of the view worked in stands ("Ln 48, Col 12"), in a panel at the
+    // right end; the status text gives it room only while it is set.
+    void SetPositionText(const QString &text);
+    QString PositionText() const { return fPositionText; }
+    // Where the status text and the position are drawn; the position's is empty while unset.
+    QRect StatusTextRect() const;
+    QRect PositionRect() const;
 
     // Colour of legend panel k (0..2); asked at every paint.
     std::function<QColor(int)> LegendColor;
@@ -31,7 +38,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QRect StatusTextRect() const;
-
     QString fStatusText;
+    QString fPositionText;
 };

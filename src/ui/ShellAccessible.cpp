@@ -21,7 +21,7 @@ namespace {
 
 const char *const LegendNames[3] = {"Added", "Modified", "Deleted"};
 const char *const LegendKinds[3] = {"added", "modified", "deleted"};
-constexpr int csStatusPanels = 4; // three legend panels, then the status text
+constexpr int csStatusPanels = 5; // three legend panels, the status text, the position
 // Marks the frame that holds the overview strip, so that the factory knows it.
 const char *const OverviewName = "pnlDisplay";
 
@@ -44,7 +44,7 @@ public:
         const bool Legend = Index() < 3;
         if (Type == QAccessible::Name)
             return Legend ? QString::fromLatin1(LegendNames[Index()])
-                          : Bar()->PanelText(3).trimmed();
+                          : Bar()->PanelText(Index()).trimmed();
         if (Type == QAccessible::Description && Legend)
             return QStringLiteral("Colour of %1 lines").arg(LegendKinds[Index()]);
         return QString();
@@ -63,8 +63,9 @@ public:
         if (!isValid())
             return QRect();
         const int W = TLxStatusBar::LegendWidth;
-        const QRect Panel = Index() < 3 ? QRect(Index() * W, 0, W, Bar()->height())
-                                        : QRect(3 * W, 0, Bar()->width() - 3 * W, Bar()->height());
+        const QRect Panel = Index() < 3   ? QRect(Index() * W, 0, W, Bar()->height())
+                            : Index() == 3 ? Bar()->StatusTextRect()
+                                           : Bar()->PositionRect();
         return QRect(Bar()->mapToGlobal(Panel.topLeft()), Panel.size());
     }
 };

@@ -76,6 +76,7 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
     CreateMenus();
     CreateToolBar();
     BindCommands();
+    CreateFindTools();
     MakeShellAccessible(*this);
 
     // The clipboard is asked once here and then followed through its signal, so the

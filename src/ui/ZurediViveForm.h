@@ -30,6 +30,7 @@ class TActionList;
 class TCaptionBar;
 class TDiff;
 class TDiffControl;
+class TFindBar;
 class TLxDiffEditorForm;
 class TLxStatusBar;
 class TLxToolIniFile;
@@ -96,6 +97,11 @@ public:
     // Asked before a command throws the merged text away: true to go on (saved, or the
     // user discards it, or nothing is unsaved), false when the user keeps it.
     bool MayDiscardMerge();
+    // Finding, going to a line, copying rows (ZurediViveFind.cpp).
+    void actGotoLineExecute();
+    void actCopyExecute();
+    // The view the user works in: the one that last had the keyboard or showed a match.
+    TDiffControl *PositionView() const;
     void DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton Button, int X, int Y);
     void DiffCtrlDblClick(TDiffControl *Sender);
     void ActionListUpdate();
@@ -114,6 +120,7 @@ public:
     QMenu *mnuMergeOptions;
     QMenu *pmHistory1, *pmHistory2;
     TLxStatusBar *StatusBar1;
+    TFindBar *FindBar;
     QWidget *pnlDisplay;
     TPaintBox *pbPos, *pbFile;
     QSplitter *Panel1;  // main area above, merge pane below (Splitter2 is its handle)
@@ -165,6 +172,8 @@ private:
     void CreateMenus();
     void CreateToolBar();
     void BindCommands();
+    void CreateFindTools();
+    void UpdatePosition();
     TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
     TLineStore &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
     // A side's file as the worker leaves it: the lines, their plain rows and fingerprints.
@@ -221,4 +230,5 @@ private:
     bool fCloseRequested = false;
     bool fOptionsSaved = false;
     qint64 fLastPump = 0;
+    TDiffControl *fPositionView = nullptr;
 };

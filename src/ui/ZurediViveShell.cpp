@@ -98,13 +98,17 @@ void TLxZurediViveForm::ActionListUpdate()
     }
     a.actEditFocusedText->setEnabled(edit);
     a.actMergeFocusedText->setEnabled(merge);
+    const bool rows = !PositionView()->Lines().IsEmpty();
+    a.actGotoLine->setEnabled(rows);
+    a.actCopy->setEnabled(rows);
     a.actUndo->setEnabled(merging && fMergeHistory.CanUndo());
     a.actRedo->setEnabled(merging && fMergeHistory.CanRedo());
     // The commands no rule names stay enabled; actCancel only while a comparison runs.
     for (QAction *action : {a.actOpen1, a.actOpen2, a.actClose, a.actIgnoreBlanks,
                             a.actIgnoreCase, a.actWithinLines, a.actSplitHorizontally,
                             a.actAddColor, a.actModColor, a.actDelColor, a.actFont,
-                            a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither})
+                            a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither,
+                            a.actFind, a.actFindNext, a.actFindPrevious})
         action->setEnabled(true);
     a.actCancel->setEnabled(false);
 }

@@ -276,6 +276,7 @@ void TDiffControl::LinesChanged()
     ExtentMayHaveChanged();
     Repaint();
     RowsReplaced();
+    SelectionRowsChanged();
 }
 
 // The bars never move the content by themselves.
@@ -402,6 +403,8 @@ bool TDiffControl::eventFilter(QObject *Watched, QEvent *Event)
 
 void TDiffControl::keyPressEvent(QKeyEvent *Event)
 {
+    if (SelectionKey(Event))
+        return;
     switch (Event->key()) {
     case Qt::Key_PageUp: VScroll(sbPageUp); break;
     case Qt::Key_PageDown: VScroll(sbPageDown); break;
@@ -463,6 +466,7 @@ void TDiffControl::mousePressEvent(QMouseEvent *Event)
         return;
     }
     Event->accept();
+    SelectionPress(Event);
     if (OnMouseDown) {
         const QPoint Pt = Event->position().toPoint();
         OnMouseDown(this, Event->button(), Event->modifiers(), Pt.x(), Pt.y());
@@ -471,6 +475,8 @@ void TDiffControl::mousePressEvent(QMouseEvent *Event)
 
 void TDiffControl::mouseReleaseEvent(QMouseEvent *Event)
 {
+    if (Event->button() == Qt::LeftButton)
+        fDragging = false;
     Event->accept();
     if (OnMouseUp) {
         const QPoint Pt = Event->position().toPoint();

@@ -6,6 +6,8 @@
 #include "DiffGeometry.h"
 #include "DiffLines.h"
 #include "DiffRowLayout.h"
+#include "FindMatches.h"
+#include "RowSelection.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
@@ -63,6 +65,8 @@ public:
     TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
     TNotifyEvent OnCurrentRowMoved; // after CurrentRow moved, or its rows were replaced
     TNotifyEvent OnExtentChange; // NeededExtent changed
+    TNotifyEvent OnCaretMoved;   // the caret or the selection moved, or the rows changed
+    TNotifyEvent OnRowsChanged;  // the rows changed (after the view has followed them)
 
     TDiffLines &Lines() { return fLines; }
     const TDiffLines &Lines() const { return fLines; }
@@ -119,6 +123,29 @@ public:
     // without rows. Nothing on screen shows it.
     int CurrentRow() const;
 
+    // Caret and row selection (DiffControlSelection.cpp). A click puts the caret on a row
+    // and column; a drag, Shift+click or Shift+Up/Down/PgUp/PgDn selects whole rows from
+    // the anchor to the caret. Neither touches the focus block.
+    const TRowSelection &Selection() const { return fSelection; }
+    // Moves the caret (clamped to the rows); Extend selects from the anchor.
+    void SetCaret(int Row, int Column, bool Extend = false);
+    // How the rows are numbered as lines of the view's text.
+    TLineNumbering LineNumbering() const { return fLineNumbering; }
+    void SetLineNumbering(TLineNumbering Value) { fLineNumbering = Value; }
+    // Line of the view's text at the caret: 0 on a filler row, -1 without rows.
+    int CaretLine() const;
+    // The lines of the selected rows (or of the caret's row when none are), LF between
+    // them, filler rows left out.
+    QString SelectedText() const;
+    // Brings Row into view, in the middle of the screen when it was off screen, and the
+    // characters Start .. Start+Length of it when they lie beyond the left or right edge.
+    void ShowRange(int Row, int Start, int Length);
+
+    // Find: every match of Pattern on screen is marked; the current match (Row -1: none)
+    // stands out. Null: no marks.
+    void SetFindPattern(TFindPatternPtr Pattern);
+    void SetCurrentMatch(int Row, int Start, int Length);
+
     // Client point to (column, row): Y a row index, X a character column.
     QPoint ClientPtToTextPoint(QPoint Pt) const;
     // The geometry painting and hit-testing use right now.
@@ -143,6 +170,7 @@ protected:
     void mousePressEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
     void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;
     void focusOutEvent(QFocusEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -191,6 +219,17 @@ private:
     void RowsReplaced();
     void FocusGainedForReaders();
 
+    // Selection and find marks (DiffControlSelection.cpp).
+    bool SelectionKey(QKeyEvent *Event);
+    void SelectionPress(QMouseEvent *Event);
+    void SelectionRowsChanged();
+    void CaretMoved();
+    // Caret row and column under a client point, the row clamped to the rows.
+    QPoint CaretAt(QPoint Pt) const;
+    // Under the text of a row: the selection's tint and the find marks.
+    void PaintRowMarks(QPainter &P, int Row, const QString &Text, int Left,
+                       const QRect &Band) const;
+
     // Painting layers.
     struct TPaintContext;
     void PaintFrame(QPainter &P, const TPaintContext &C) const;
@@ -237,4 +276,9 @@ private:
     mutable QHash<QPair<const void *, qsizetype>, qint64> fPrefixWidths;
     TLineChanges *fLineChanges = nullptr;
     int fLineChangesSide = 0;
+    TRowSelection fSelection;
+    TLineNumbering fLineNumbering = TLineNumbering::SideText;
+    bool fDragging = false; // the left button went down in the rows and is held
+    TFindPatternPtr fFindPattern;
+    TMatchPos fCurrentMatch; // List unused: the match is in this view
 };

@@ -170,6 +170,7 @@ void TDiffControl::ReachDifference(int Row)
             SetFocusStart(Row);
         SetTopVisibleLine(Row - csDiffTopLines);
     }
+    SetCaret(Row, 0);
     CurrentRowMoved();
 }
 

@@ -102,12 +102,18 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         const QRect Band = C.Geo.BandRect(Row);
         P.fillRect(Band, ClrIndex == 0 ? fColor : fColors[size_t(ClrIndex)]);
         const QString &Text = fLines.Strings(Row);
+        // The marks go over the changed characters' shade, and under the text.
+        const bool Marks = fSelection.Active || fFindPattern;
+        if (Marks && Text.isEmpty())
+            PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea);
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
             const TRowLayout L = RowLayout(Text);
             const int Baseline = Top + fAscent;
             if (fLineChanges && ClrIndex == 2)
                 PaintChangedChars(P, Row, Text, TextLeft, Top);
+            if (Marks)
+                PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea);
             if (L.PrefixWidth < 0 || L.PrefixWidth > fHorzDelta - TDiffGeometry::LEFTOFFSET)
                 P.drawText(QPoint(TextLeft, Baseline),
                            L.PrefixLength == Text.size() ? Text : Text.left(L.PrefixLength));

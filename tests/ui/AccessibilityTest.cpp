@@ -185,16 +185,18 @@ TEST_F(Accessibility, StatusBarReadsItsLegendAndText)
     Compare();
     QAccessibleInterface *Bar = Iface(form->StatusBar1);
     EXPECT_EQ(Bar->role(), QAccessible::StatusBar);
-    ASSERT_EQ(Bar->childCount(), 4);
+    ASSERT_EQ(Bar->childCount(), 5);
     QStringList Names;
-    for (int I = 0; I < 4; ++I) {
+    for (int I = 0; I < 5; ++I) {
         EXPECT_EQ(Bar->indexOfChild(Bar->child(I)), I);
         Names << Bar->child(I)->text(QAccessible::Name);
     }
-    EXPECT_EQ(Names, QStringList({"Added", "Modified", "Deleted", Status().trimmed()}));
+    EXPECT_EQ(Names, QStringList({"Added", "Modified", "Deleted", Status().trimmed(),
+                                  "Ln 1, Col 1"}));
     EXPECT_TRUE(Names[3].startsWith("Changes: 3")) << Names[3].toStdString();
     // Each new status text is announced as a new name of the text panel.
-    const QList<TRecordedEvent> Changed = Events.Of(QAccessible::NameChanged, form->StatusBar1);
+    QList<TRecordedEvent> Changed = Events.Of(QAccessible::NameChanged, form->StatusBar1);
+    Changed.removeIf([](const TRecordedEvent &E) { return E.Child != 3; });
     ASSERT_FALSE(Changed.isEmpty());
     EXPECT_EQ(Changed.last().Child, 3);
     EXPECT_EQ(Changed.last().Name, Names[3]);

@@ -54,8 +54,9 @@ using BigText = WindowTest;
 
 TEST_F(BigText, ProgressIsPaintedEachIntervalAndAnAbortEndsTheNextIteration)
 {
-    Paste(1, Numbered("a", 20000));
-    Paste(2, Numbered("b", 20000));
+    // The last line shared: with none in common the texts would be scripted without a search.
+    Paste(1, Numbered("a", 20000) + "\nend");
+    Paste(2, Numbered("b", 20000) + "\nend");
     // The engine reads its clock once per iteration; each read moves a fake millisecond,
     // so with a 50 ms interval a report is due every 50 iterations. The window's own pump
     // stays installed and runs the event loop in real time, as it does for a person.

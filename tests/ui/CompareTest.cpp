@@ -319,11 +319,15 @@ namespace {
 // A pair of texts big enough that the engine runs many iterations.
 void BigPair(QString &a, QString &b)
 {
+    // One line in common (the last): texts with none are scripted without a search, and
+    // these must keep the engine searching, and pumping, for a while.
     QStringList la, lb;
-    for (int i = 0; i < 4000; ++i) {
+    for (int i = 0; i < 3999; ++i) {
         la << QString("a%1").arg(i);
         lb << QString("b%1").arg(i);
     }
+    la << "end";
+    lb << "end";
     a = la.join('\n');
     b = lb.join('\n');
 }

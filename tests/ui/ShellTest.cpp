@@ -602,7 +602,8 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
                            "&Next Difference", "&Previous Difference",
                            "Return &to Source Code Editor", "-", "> &Merge File",
                            "&Merge Current Text", "&Edit Current Text", "-", "&Undo",
-                           "&Redo"}));
+                           "&Redo", "-", "&Find...", "Find &Next", "Find Pre&vious",
+                           "Go to Line...", "-", "Copy"}));
     EXPECT_EQ(operation[8]->menu(), form->mnuMergeOptions);
     EXPECT_EQ(Items(form->mnuMergeOptions->actions()),
               QStringList({"Top/&Left File is Primary", "Bottom/&Right File is Primary",

@@ -14,12 +14,15 @@
 
 TEST_F(WindowTest, TheToolBarRefusesWhatCannotRunFromTheStartOfAComparison)
 {
-    // Two texts that differ everywhere: the engine pumps the event loop many times.
+    // Two texts that differ everywhere but their last line (with none in common there
+    // would be no search): the engine pumps the event loop many times.
     QStringList a, b;
     for (int i = 0; i < 4000; ++i) {
         a << QString("a%1").arg(i);
         b << QString("b%1").arg(i);
     }
+    a << "end";
+    b << "end";
     Paste(1, a.join('\n'));
     Paste(2, b.join('\n'));
     int pumps = 0;

@@ -1,0 +1,221 @@
+// The caret, the row selection and the find marks of TDiffControl. They live beside the
+// focus block and never move it: the block stays what clicks, scrolls and navigation make
+// it, and the merge commands act on it alone; the selection is only read by copying.
+#include "DiffControl.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+// Every match on screen, and the current one: opaque, so that the black text stays
+// readable whichever band colour (added, modified, deleted, the user's own) lies beside.
+const QColor csMatchColor(0xFF, 0xE4, 0x5C);
+const QColor csCurrentMatchColor(0xFF, 0x96, 0x32);
+const QColor csCurrentMatchEdge(0x40, 0x20, 0x00);
+// The selection tints the band, so the row's colour still shows through.
+constexpr int csSelectionAlpha = 90;
+
+} // namespace
+
+void TDiffControl::SetCaret(int Row, int Column, bool Extend)
+{
+    const int Count = fLines.Count();
+    Row = std::clamp(Row, 0, std::max(Count - 1, 0));
+    const TRowSelection Old = fSelection;
+    fSelection.MoveTo(Row, std::max(Column, 0), Extend && Count > 0);
+    const bool Moved = Old.First() != fSelection.First() || Old.End() != fSelection.End();
+    if (Old.Active != fSelection.Active || (fSelection.Active && Moved))
+        Repaint();
+    CaretMoved();
+}
+
+void TDiffControl::CaretMoved()
+{
+    if (OnCaretMoved)
+        OnCaretMoved(this);
+}
+
+int TDiffControl::CaretLine() const
+{
+    if (fLines.IsEmpty())
+        return -1;
+    return RowLine(fLines, fSelection.Caret, fLineNumbering);
+}
+
+QString TDiffControl::SelectedText() const
+{
+    if (fLines.IsEmpty())
+        return QString();
+    if (fSelection.Active)
+        return RowsText(fLines, fSelection.First(), fSelection.End(), fLineNumbering);
+    return RowsText(fLines, fSelection.Caret, fSelection.Caret + 1, fLineNumbering);
+}
+
+void TDiffControl::SelectionRowsChanged()
+{
+    fSelection.Clamp(fLines.Count());
+    if (fCurrentMatch.Row >= fLines.Count())
+        fCurrentMatch = TMatchPos();
+    CaretMoved();
+    if (OnRowsChanged)
+        OnRowsChanged(this);
+}
+
+QPoint TDiffControl::CaretAt(QPoint Pt) const
+{
+    const int Count = fLines.Count();
+    const int Row = std::clamp(Geometry().RowAtY(Pt.y()), 0, std::max(Count - 1, 0));
+    if (Count == 0 || Row != Geometry().RowAtY(Pt.y()))
+        return QPoint(0, Row);
+    // The caret goes to the nearer edge of the character under the point: half a
+    // character to the left, a press maps to the boundary the point is closest to.
+    return QPoint(ClientPtToTextPoint(Pt - QPoint(fAveCharWidth / 2, 0)).x(), Row);
+}
+
+void TDiffControl::SelectionPress(QMouseEvent *Event)
+{
+    const QPoint At = CaretAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton) {
+        fDragging = true;
+        SetCaret(At.y(), At.x(), Event->modifiers() & Qt::ShiftModifier);
+    } else if (Event->button() == Qt::RightButton && !fSelection.Contains(At.y())) {
+        // The context menu copies what is under the mouse unless that is selected.
+        SetCaret(At.y(), At.x());
+    }
+}
+
+void TDiffControl::mouseMoveEvent(QMouseEvent *Event)
+{
+    if (!fDragging || !(Event->buttons() & Qt::LeftButton) || fLines.IsEmpty()) {
+        Event->ignore();
+        return;
+    }
+    Event->accept();
+    const QPoint Pt = Event->position().toPoint();
+    // Dragged past the top or bottom edge: the view follows one row per move.
+    if (Pt.y() < 0)
+        VScroll(sbLineUp);
+    else if (Pt.y() >= viewport()->height())
+        VScroll(sbLineDown);
+    const QPoint At = CaretAt(Pt);
+    if (At.y() != fSelection.Caret || fSelection.Active)
+        SetCaret(At.y(), At.x(), true);
+}
+
+bool TDiffControl::SelectionKey(QKeyEvent *Event)
+{
+    if (Event->modifiers() != Qt::ShiftModifier || fLines.IsEmpty())
+        return false;
+    int Row = fSelection.Caret;
+    switch (Event->key()) {
+    case Qt::Key_Up: Row -= 1; break;
+    case Qt::Key_Down: Row += 1; break;
+    case Qt::Key_PageUp: Row -= std::max(VisibleLines(), 1); break;
+    case Qt::Key_PageDown: Row += std::max(VisibleLines(), 1); break;
+    default: return false;
+    }
+    Row = std::clamp(Row, 0, fLines.Count() - 1);
+    SetCaret(Row, std::min<int>(fSelection.Column, int(fLines.Text(Row).Size())), true);
+    // The least scroll that shows the caret, as an editor does.
+    if (Row < fVertDelta)
+        SetTopVisibleLine(Row);
+    else if (Row >= fVertDelta + VisibleLines())
+        SetTopVisibleLine(Row - VisibleLines() + 1);
+    Event->accept();
+    return true;
+}
+
+void TDiffControl::ShowRange(int Row, int Start, int Length)
+{
+    if (Row < 0 || Row >= fLines.Count())
+        return;
+    if (Row < fVertDelta || Row >= fVertDelta + VisibleLines())
+        SetTopVisibleLine(Row - VisibleLines() / 2);
+
+    // Horizontally: the range's ends in text pixels, exact within the part of the row that
+    // is laid out exactly, at the average width beyond.
+    const QString Text = fLines.Strings(Row);
+    const qint64 Ave = std::max(fAveCharWidth, 1);
+    qint64 X1 = Start * Ave, X2 = (Start + Length) * Ave;
+    if (Start + Length <= csExactChars) {
+        QTextLayout Layout(Text.left(Start + Length), font());
+        const QTextLine Line = LayOutAsOneRun(Layout);
+        if (Line.isValid()) {
+            X1 = qRound64(Line.cursorToX(Start));
+            X2 = qRound64(Line.cursorToX(Start + Length));
+        }
+    }
+    const TDiffGeometry Geo = Geometry();
+    const qint64 Width = Geo.ClientWidth - Geo.GutterWidth() - TDiffGeometry::LEFTOFFSET;
+    const qint64 Left = fHorzDelta;
+    if (X1 >= Left && X2 <= Left + Width)
+        return;
+    const int Old = fHorzDelta;
+    SetHorzScroll(int(std::max<qint64>(0, std::min(X1, X2 - Width) - Width / 4)));
+    // The views scrolled together follow a horizontal move as they follow the scroll bar.
+    if (fHorzDelta != Old && OnScroll)
+        OnScroll(this);
+}
+
+void TDiffControl::SetFindPattern(TFindPatternPtr Pattern)
+{
+    if (Pattern == fFindPattern)
+        return;
+    fFindPattern = std::move(Pattern);
+    if (!fFindPattern)
+        fCurrentMatch = TMatchPos();
+    Repaint();
+}
+
+void TDiffControl::SetCurrentMatch(int Row, int Start, int Length)
+{
+    TMatchPos Match;
+    if (Row >= 0 && Row < fLines.Count())
+        Match = {Row, 0, Start, Length};
+    if (Match.Row == fCurrentMatch.Row && Match.Start == fCurrentMatch.Start &&
+        Match.Length == fCurrentMatch.Length)
+        return;
+    fCurrentMatch = Match;
+    Repaint();
+}
+
+void TDiffControl::PaintRowMarks(QPainter &P, int Row, const QString &Text, int Left,
+                                 const QRect &Band) const
+{
+    if (fSelection.Contains(Row)) {
+        QColor Tint = palette().color(QPalette::Highlight);
+        Tint.setAlpha(csSelectionAlpha);
+        P.fillRect(Band, Tint);
+    }
+    if (!fFindPattern || !fFindPattern->IsValid() || Text.isEmpty())
+        return;
+    // Marks are drawn within the part of a row that is laid out exactly from its start.
+    const QStringView Marked = QStringView(Text).left(std::min(Text.size(), csExactChars));
+    std::vector<TCharRange> Found;
+    fFindPattern->Matches(Marked, Found);
+    const bool Current = fCurrentMatch.Row == Row;
+    if (Found.empty() && !Current)
+        return;
+    QTextLayout Layout(Marked.toString(), font());
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    if (!Line.isValid())
+        return;
+    P.save();
+    P.setClipRect(Band);
+    auto Span = [&](int Start, int End) {
+        const int X1 = qRound(Line.cursorToX(std::min<int>(Start, int(Marked.size()))));
+        const int X2 = qRound(Line.cursorToX(std::min<int>(End, int(Marked.size()))));
+        return QRect(Left + std::min(X1, X2), Band.top(), std::abs(X2 - X1), fLineHeight + 1);
+    };
+    for (const TCharRange &R : Found)
+        P.fillRect(Span(R.Start, R.End), csMatchColor);
+    if (Current && fCurrentMatch.Start < Marked.size()) {
+        const QRect R = Span(fCurrentMatch.Start, fCurrentMatch.Start + fCurrentMatch.Length);
+        P.fillRect(R, csCurrentMatchColor);
+        P.setPen(QPen(csCurrentMatchEdge, 1));
+        P.drawRect(R.adjusted(0, 0, -1, -1));
+    }
+    P.restore();
+}
