@@ -57,7 +57,7 @@ TCommandLine ParseCommandLine(const QStringList &Args)
         const QString &arg = Args[i];
         const bool option = !onlyFiles && arg.startsWith(u'-') && arg != QLatin1StringView("-");
         if (!option) {
-            if (result.Files.size() == 2)
+            if (result.Files.size() == 3)
                 return Usage(QStringLiteral("too many files: %1").arg(arg));
             result.Files << arg;
             continue;
@@ -75,6 +75,12 @@ TCommandLine ParseCommandLine(const QStringList &Args)
                 return Usage(QStringLiteral("option %1 needs a file name").arg(arg));
             result.Output = Args[++i];
             outputGiven = true;
+        } else if (arg == QLatin1StringView("--base")) {
+            if (i + 1 >= Args.size() || Args[i + 1].isEmpty())
+                return Usage(QStringLiteral("option --base needs a file name"));
+            result.Base = Args[++i];
+        } else if (arg == QLatin1StringView("--auto")) {
+            result.Auto = true;
         } else if (arg.startsWith(QLatin1StringView("--output="))) {
             result.Output = arg.mid(9);
             if (result.Output.isEmpty())
@@ -91,8 +97,18 @@ TCommandLine ParseCommandLine(const QStringList &Args)
             }
         }
     }
+    // Three files are BASE LOCAL REMOTE, as mergetools take them.
+    if (result.Files.size() == 3) {
+        if (!result.Base.isEmpty())
+            return Usage(QStringLiteral("too many files: %1").arg(result.Files[2]));
+        result.Base = result.Files.takeFirst();
+    }
+    if (!result.Base.isEmpty() && result.Files.size() != 2)
+        return Usage(QStringLiteral("a three-way merge needs LOCAL and REMOTE"));
     if (outputGiven && result.Files.size() != 2)
         return Usage(QStringLiteral("option --output needs two files to merge"));
+    if (result.Auto && (result.Base.isEmpty() || !outputGiven))
+        return Usage(QStringLiteral("option --auto needs BASE, LOCAL, REMOTE and --output"));
     return result;
 }
 
@@ -100,12 +116,17 @@ QString HelpText()
 {
     return QStringLiteral(
         "Usage: Dravlin [FILE1 [FILE2]] [--output MERGED]\n"
+        "       Dravlin [--auto] BASE LOCAL REMOTE --output MERGED\n"
         "Compares two text files line by line and helps merge them.\n"
         "\n"
         "  FILE1               load FILE1 into side 1\n"
         "  FILE1 FILE2         load both files and compare them\n"
         "  -o, --output MERGED merge FILE1 and FILE2, starting from FILE1; Ctrl+S writes\n"
         "                      MERGED. Exit status 0 when it was saved, 1 when not.\n"
+        "  BASE LOCAL REMOTE   LOCAL and REMOTE with their common ancestor BASE\n"
+        "      --base BASE     the same: Dravlin --base BASE LOCAL REMOTE\n"
+        "      --auto          when LOCAL and REMOTE merge without a conflict (git's rules),\n"
+        "                      write MERGED and exit 0 without a window\n"
         "  -h, --help          show this text and exit\n"
         "      --version       show the version and exit\n"
         "\n"
@@ -121,6 +142,7 @@ QString UsageText(const QString &Error)
 {
     return QStringLiteral("Dravlin: %1\n"
                           "Usage: Dravlin [FILE1 [FILE2]] [--output MERGED]\n"
+                          "       Dravlin [--auto] BASE LOCAL REMOTE --output MERGED\n"
                           "Try 'Dravlin --help' for more.\n")
         .arg(Error);
 }

@@ -34,11 +34,19 @@ private:
         if (fKeys.isEmpty())
             return;
         const QKeyCombination key = fKeys.takeFirst();
-        QWidget *target = QApplication::focusWidget();
+        // A modal box takes the keys, as it takes a person's, also where the platform has
+        // not made it the active window.
+        QWidget *target = QApplication::activeModalWidget();
+        if (target && target->focusWidget())
+            target = target->focusWidget();
         if (!target)
-            target = QApplication::activeModalWidget();
-        if (!target)
-            target = fWindow;
+            target = QApplication::focusWidget();
+        if (!target && fWindow) {
+            // Once a box has closed, the offscreen platform gives the window back no focus;
+            // a person's window would have it again, and its shortcuts with it.
+            QApplication::setActiveWindow(fWindow);
+            target = fWindow->focusWidget() ? fWindow->focusWidget() : fWindow.data();
+        }
         QString text;
         const Qt::KeyboardModifiers mods = key.keyboardModifiers();
         if (!(mods & ~Qt::ShiftModifier) && key.key() >= Qt::Key_Space && key.key() <= 0xFF) {

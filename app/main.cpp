@@ -7,6 +7,7 @@
 #endif
 #include "LxPath.h"
 #include "LxSharedImages.h"
+#include "ThreeWayStart.h"
 #include "ZurediViveForm.h"
 
 #include <QFile>
@@ -31,6 +32,10 @@ int main(int argc, char **argv)
         return 2;
     case TCommandLine::TAction::Start: break;
     }
+    TThreeWayFiles threeWay;
+    if (!commandLine.Base.isEmpty())
+        if (const std::optional<int> status = RunThreeWayStart(commandLine, threeWay))
+            return *status;
 
     TLxApplication app(argc, argv);
     QApplication::setApplicationName("Dravlin");
@@ -44,14 +49,17 @@ int main(int argc, char **argv)
         dmLxSharedImages();
         form.show();
         QTimer::singleShot(0, &form, [&] {
-            if (!commandLine.Files.isEmpty())
+            if (!commandLine.Base.isEmpty())
+                form.StartThreeWay(threeWay, commandLine.Files, commandLine.Output);
+            else if (!commandLine.Files.isEmpty())
                 form.StartWith(commandLine.Files, commandLine.Output);
 #ifdef DRAVLIN_KEY_SCRIPT
             StartKeyScript(&form);
 #endif
         });
         result = app.exec();
-        if (merging && result == 0 && !form.MergeSavedThisRun())
+        // A three-way merge saved with conflict markers is not resolved either.
+        if (merging && result == 0 && (!form.MergeSavedThisRun() || form.SavedWithConflicts()))
             result = 1;
     });
     return result;

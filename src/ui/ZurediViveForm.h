@@ -12,6 +12,8 @@
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
+#include "ThreeWayBlocks.h"
+#include "ThreeWayFiles.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -66,6 +68,10 @@ public:
     bool MergeUnsaved() const { return IsMerging() && fMergeSaveState.Unsaved; }
     // The merged text was written during this run.
     bool MergeSavedThisRun() const { return fMergeSavedThisRun; }
+    // The latest save kept conflicts of a three-way merge (with their markers).
+    bool SavedWithConflicts() const { return fSavedWithConflicts; }
+    // Conflicts of a three-way merge that no step in effect has resolved.
+    int ThreeWayConflictsLeft() const;
 
     // --- commands (run them through Actions->Execute to apply the rules) ---
     void DoOpenFile(int Side);
@@ -76,6 +82,10 @@ public:
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
+    // A three-way start (ZurediViveThreeWay.cpp): LOCAL and REMOTE (Files) as StartWith
+    // loads them, merge mode from LOCAL, and the blocks only REMOTE changed taken over.
+    void StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
+                       const QString &Output);
     void PasteSide(int Side);
     void FileDrop(TDiffControl *Sender, const QStringList &Paths, bool &DropHandled);
     void actCompareExecute();
@@ -223,6 +233,16 @@ private:
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
     bool fMergeSavedThisRun = false;
+    // Three-way merge (ZurediViveThreeWay.cpp): its conflict blocks, empty in a two-way
+    // merge, and the labels of their markers (LOCAL's and REMOTE's file).
+    std::vector<TThreeWayBlock> fThreeWayConflicts;
+    QString fThreeWayLocalLabel, fThreeWayRemoteLabel;
+    bool fSavedWithConflicts = false;
+    void ShowThreeWayStatus();
+    // Before a save of a three-way merge with conflicts left: asks whether to save with
+    // markers. False when the user declines; Bytes then gets nothing. With no conflict
+    // left Bytes stays empty and the merge rows are saved as in a two-way merge.
+    bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
     bool fComparing = false;
     bool fLoading = false;
     bool fWorking = false;

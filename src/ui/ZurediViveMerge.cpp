@@ -78,6 +78,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     else if (Sender == Actions->actMergeFromNeither)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
+    fThreeWayConflicts.clear();
     // Built off this thread for big texts, with rows of their own: the first merge step
     // would otherwise copy every row the merge still shares with the side (20 MB for a
     // million rows) while the window waits.
@@ -153,6 +154,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
     MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
     fMergeHistory.End(DiffControlMerge->Lines(), MergeFocus());
     fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
 }
 
 void TLxZurediViveForm::actEditFocusedTextExecute()
@@ -175,6 +177,7 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
         RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
         fMergeHistory.End(m->Lines(), MergeFocus());
         fMergeSaveState.Changed(fMergeHistory.State());
+        ShowThreeWayStatus();
     }
 }
 
@@ -185,6 +188,9 @@ void TLxZurediViveForm::actSaveMergedExecute()
 
 bool TLxZurediViveForm::SaveMerged()
 {
+    std::optional<QByteArray> withMarkers;
+    if (!AskThreeWaySave(withMarkers))
+        return false;
     QString path = OutputFileName;
     if (path.isEmpty()) {
         do {
@@ -198,8 +204,10 @@ bool TLxZurediViveForm::SaveMerged()
     // Encoding and writing 50 MB, with the waits for the disk, take longer than a person
     // may wait on the window: a failure comes back here all the same.
     RunInBackground(DiffControlMerge->Lines().Count(), [&] {
-        SaveFileSafely(path, MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
+        SaveFileSafely(path, withMarkers ? *withMarkers
+                                         : MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
     });
+    fSavedWithConflicts = withMarkers.has_value();
     DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
@@ -249,4 +257,5 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
             views[i]->KillFocus();
     }
     fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
 }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // A view's focus block: Length rows from Start; Length 0 for none.
@@ -49,6 +50,8 @@ public:
     // latest step in effect. Ids are never reused within a merge, so an equal state means
     // the same rows.
     std::uint64_t State() const { return fDone > 0 ? fSteps[fDone - 1].Id : 0; }
+    // The steps in effect, oldest first.
+    std::span<const TMergeStep> InEffect() const { return {fSteps.data(), fDone}; }
 
     // Records a step over rows Start .. Start + Length - 1 of Merge: call Begin before the
     // rows change and End after. The steps that were undone are dropped.

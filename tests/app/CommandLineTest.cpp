@@ -48,6 +48,32 @@ TEST(CommandLine, ReadsFilesOutputAndQtOptions)
     }
 }
 
+// BASE LOCAL REMOTE in mergetool order, or the base named by --base; LOCAL and REMOTE are
+// the two sides.
+TEST(CommandLine, ReadsAThreeWayMerge)
+{
+    const struct
+    {
+        QStringList args;
+        bool autoMerge;
+    } cases[] = {
+        {{"base", "a", "b", "-o", "m"}, false},
+        {{"--base", "base", "a", "b", "-o", "m"}, false},
+        {{"a", "--base", "base", "b", "--auto", "--output=m"}, true},
+        {{"--auto", "base", "a", "b", "-o", "m"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const TCommandLine line = ParseCommandLine(QStringList{"Dravlin"} + c.args);
+        EXPECT_EQ(line.Action, A::Start);
+        EXPECT_EQ(line.Base, "base");
+        EXPECT_EQ(line.Files, (QStringList{"a", "b"}));
+        EXPECT_EQ(line.Output, "m");
+        EXPECT_EQ(line.Auto, c.autoMerge);
+    }
+    EXPECT_EQ(ParseCommandLine({"Dravlin", "base", "a", "b"}).Base, "base");
+}
+
 TEST(CommandLine, MistakesGiveUsageWithTheReason)
 {
     const struct
@@ -58,7 +84,12 @@ TEST(CommandLine, MistakesGiveUsageWithTheReason)
         {{"--bogus"}, "unknown option --bogus"},
         {{"a", "-x", "b"}, "unknown option -x"},
         {{"-reverse=1"}, "unknown option -reverse=1"},
-        {{"a", "b", "c"}, "too many files: c"},
+        {{"a", "b", "c", "d"}, "too many files: d"},
+        {{"--base", "a", "b", "c", "d"}, "too many files: d"},
+        {{"--base", "a", "b"}, "a three-way merge needs LOCAL and REMOTE"},
+        {{"a", "b", "--base"}, "option --base needs a file name"},
+        {{"--auto", "a", "b", "-o", "m"}, "option --auto needs BASE, LOCAL, REMOTE and --output"},
+        {{"--auto", "a", "b", "c"}, "option --auto needs BASE, LOCAL, REMOTE and --output"},
         {{"a", "b", "-o"}, "option -o needs a file name"},
         {{"a", "b", "--output", ""}, "option --output needs a file name"},
         {{"a", "b", "--output="}, "option --output needs a file name"},

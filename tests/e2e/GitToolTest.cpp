@@ -189,3 +189,60 @@ TEST_F(GitTool, NamesThatAreNotUtf8NameTheSameFiles)
     EXPECT_EQ(st.st_size, 4);
     EXPECT_NE(::stat((folder + "/out\xEF\xBF\xBDinv.txt").constData(), &st), 0);
 }
+
+// The README's mergetool line starts a three-way merge: the change only the other branch
+// made is in the merged text from the start, one conflict is taken from each side, and
+// git takes the result.
+TEST_F(GitTool, ThreeWayMergetoolLeavesOnlyTheConflicts)
+{
+    Git({"init", "-q", "-b", "main"});
+    ConfigureFromReadme();
+    Git({"config", "mergetool.keepBackup", "false"});
+    const QByteArray base = "l1\nc1\nl3\nl4\nl5\nl6\nc2\nl8\nl9\nl10\nl11\nr12\nl13\n";
+    Commit(base, "base");
+    Git({"checkout", "-q", "-b", "other"});
+    QByteArray theirs = base;
+    theirs.replace("c1\n", "c1 theirs\n").replace("c2\n", "c2 theirs\n");
+    theirs.replace("r12\n", "r12 theirs\n");
+    Commit(theirs, "theirs");
+    Git({"checkout", "-q", "main"});
+    QByteArray ours = base;
+    ours.replace("c1\n", "c1 ours\n").replace("c2\n", "c2 ours\n");
+    Commit(ours, "ours");
+    Git({"merge", "-q", "other"}, 1);
+    ASSERT_EQ(Unmerged(), QStringList{"notes.txt"});
+
+    // Saved with both conflicts left, after agreeing to the markers: still unresolved.
+    QString output;
+    EXPECT_NE(Run("git", {"mergetool", "--no-prompt"}, "Ctrl+S Tab Space Ctrl+F4", &output), 0);
+    EXPECT_EQ(Unmerged(), QStringList{"notes.txt"});
+
+    // Side 1's first block (the first conflict) and side 2's second (the second conflict).
+    EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"},
+                  "Down Ctrl+M Tab Tab Tab Down Down Ctrl+M Ctrl+S Ctrl+F4", &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(ReadBytes(repo + "/notes.txt"),
+              "l1\nc1 ours\nl3\nl4\nl5\nl6\nc2 theirs\nl8\nl9\nl10\nl11\nr12 theirs\nl13\n");
+    EXPECT_TRUE(Unmerged().isEmpty());
+    Git({"commit", "-q", "--no-edit"});
+}
+
+// --auto: a merge without conflicts is written without a window (LOCAL's CR LF kept); a
+// base that cannot be read ends the program with a message and status 2, writing nothing.
+TEST_F(GitTool, AutoMergeWithoutConflictsNeedsNoWindow)
+{
+    WriteBytes(repo + "/base", "a\r\nb\r\nc\r\nd\r\ne\r\n");
+    WriteBytes(repo + "/local", "a\r\nB\r\nc\r\nd\r\ne\r\n");
+    WriteBytes(repo + "/remote", "a\r\nb\r\nc\r\nd\r\nE\r\n");
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "base", "local", "remote", "-o", "merged"}), 0);
+    EXPECT_EQ(ReadBytes(repo + "/merged"), "a\r\nB\r\nc\r\nd\r\nE\r\n");
+
+    QString output;
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "--base", "missing", "local", "remote", "-o", "m2"},
+                  {}, &output),
+              2);
+    EXPECT_TRUE(output.contains("Dravlin: Cannot open file \"missing\". No such file or directory"))
+        << output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(repo + "/m2"));
+}

@@ -89,3 +89,43 @@ TEST_F(MergeTest, StartOnAMissingFileShowsTheOpenErrorAndGoesOn)
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->MergeSavedThisRun());
 }
+
+// A three-way start: REMOTE's own change is in the merged text at once, LOCAL's stays, the
+// conflict keeps LOCAL's version until the user takes another, and saving writes it.
+TEST_F(MergeTest, StartOnThreeFilesTakesRemotesOwnChanges)
+{
+    const QString base = WriteFile("base.txt", "a\nb\nc\nd\ne\nf\ng\n");
+    const QString local = WriteFile("local.txt", "a\nB\nc\nd\ne\nF1\ng\n");
+    const QString remote = WriteFile("remote.txt", "a\nb\nc\nD\ne\nF2\ng\n");
+    const QString merged = WriteFile("merged.txt", "");
+    const TThreeWayFiles threeWay = MergeThreeFiles(base, local, remote);
+    form->StartThreeWay(threeWay, {local, remote}, merged);
+    ASSERT_TRUE(form->IsMerging());
+    EXPECT_EQ(Merged(), (QStringList{"a", "B", "c", "D", "e", "F1", "g"}));
+    EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+
+    // Saved with the conflict left: asked first; declined, nothing is written.
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    ASSERT_EQ(dialogs.confirmAsks.size(), 1u);
+    EXPECT_EQ(dialogs.confirmAsks[0].text,
+              "1 conflict is not resolved. Save with conflict markers?");
+    EXPECT_EQ(ReadBytes(merged), "");
+    dialogs.confirmAnswers.push_back(true);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), ("a\nB\nc\nD\ne\n<<<<<<< " + local + "\nF1\n=======\nF2\n>>>>>>> " +
+                                  remote + "\ng\n").toUtf8());
+    EXPECT_TRUE(form->SavedWithConflicts());
+
+    // REMOTE's version taken: resolved, saved without a question; undone: unresolved again.
+    View(2)->setFocus();
+    Press(2, 5);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    EXPECT_EQ(Status(), "Conflicts: 0 of 1 unresolved");
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), "a\nB\nc\nD\ne\nF2\ng\n");
+    EXPECT_FALSE(form->SavedWithConflicts());
+    EXPECT_EQ(dialogs.confirmAsks.size(), 2u);
+    ASSERT_TRUE(Run(A().actUndo));
+    EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}

@@ -1,9 +1,10 @@
 // dravlin-script: compares two files as the window does (same reader, same fingerprints,
 // same engine) and prints the change script, one record per line. Exit codes: 0 done,
 // 1 usage, 2 a file could not be read, the texts cannot be compared or the script could
-// not be written.
+// not be written. `dravlin-script merge ...` merges three files instead (MergeCommand.h).
 #include "Diff.h"
 #include "LxPath.h"
+#include "MergeCommand.h"
 #include "HashLine.h"
 #include "LxHugePages.h"
 #include "TextReader.h"
@@ -32,7 +33,9 @@ struct Options {
 };
 
 const char kUsage[] = "usage: dravlin-script [--ignore-case] [--ignore-blanks] [--time] "
-                      "FILE1 FILE2\n";
+                      "FILE1 FILE2\n"
+                      "       dravlin-script merge [--diff3|--zdiff3] [-L LABEL]... "
+                      "LOCAL BASE REMOTE\n";
 
 bool ParseArgs(int argc, char **argv, Options &opts)
 {
@@ -157,6 +160,11 @@ void PrintError(const ELxError &e)
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "merge") == 0) {
+        const int status = RunMerge(argc - 1, argv + 1);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
     Options opts;
     if (!ParseArgs(argc, argv, opts)) {
         std::fputs(kUsage, stderr);

@@ -1,0 +1,155 @@
+// Conflict markers in git's format, so that the file a merge leaves behind is the file git
+// would have left: tools that look for the markers (git itself, editors) find them, and a
+// user's habits carry over.
+#include "MergeMarkers.h"
+
+namespace {
+
+class TMergedWriter
+{
+public:
+    // Without a sink the whole text collects in the buffer.
+    TMergedWriter(const TMergeInput &Input, QByteArrayView Break,
+                  const std::function<void(QByteArrayView)> *Sink)
+        : fInput(Input), fBreak(Break), fSink(Sink)
+    {
+        if (fSink)
+            fOut.reserve(csPiece + 64 * 1024);
+    }
+
+    // Lines Start .. Start+Count-1 of text t. Inside a conflict (Close) a last line without
+    // a break still gets one, so the marker after it stands on a line of its own.
+    void Lines(int t, int Start, int Count, bool Close)
+    {
+        const TLineStore &lines = fInput.Lines[t];
+        for (int i = Start; i < Start + Count; ++i) {
+            AppendUtf8(lines.Line(i));
+            if (fInput.FinalBreak[t] || i != lines.Count() - 1 || Close)
+                fOut.append(fBreak);
+            if (fSink && fOut.size() >= csPiece)
+                Flush();
+        }
+    }
+    void Marker(char c, const QByteArray *Label)
+    {
+        fOut.append(7, c);
+        if (Label) {
+            fOut.append(' ');
+            fOut.append(*Label);
+        }
+        fOut.append(fBreak);
+    }
+    void Reserve(qsizetype Bytes) { fOut.reserve(Bytes); }
+    QByteArray Take() { return std::move(fOut); }
+    void Flush()
+    {
+        if (!fOut.isEmpty())
+            (*fSink)(fOut);
+        fOut.resize(0);
+    }
+
+private:
+    void AppendUtf8(TLineView Line)
+    {
+        if (Line.IsWide()) {
+            fOut.append(Line.Wide().toUtf8());
+            return;
+        }
+        const QLatin1StringView narrow = Line.Narrow();
+        for (char c : narrow) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                fOut.append(QString(narrow).toUtf8());
+                return;
+            }
+        }
+        fOut.append(narrow.data(), narrow.size());
+    }
+
+    static constexpr qsizetype csPiece = 1 << 20;
+    const TMergeInput &fInput;
+    QByteArrayView fBreak;
+    const std::function<void(QByteArrayView)> *fSink;
+    QByteArray fOut;
+};
+
+// The merged text as lines.
+class TLinesWriter
+{
+public:
+    explicit TLinesWriter(const TMergeInput &Input) : fInput(Input) {}
+    void Lines(int t, int Start, int Count, bool)
+    {
+        for (int i = Start; i < Start + Count; ++i)
+            fOut << fInput.Lines[t].Line(i).ToString();
+    }
+    void Marker(char c, const QString *Label)
+    {
+        fOut << (Label ? QString(7, QChar(c)) + ' ' + *Label : QString(7, QChar(c)));
+    }
+    QStringList Take() { return std::move(fOut); }
+
+private:
+    const TMergeInput &fInput;
+    QStringList fOut;
+};
+
+// One walk over the regions for both writers: the order of the parts of a conflict is
+// written down once.
+template <typename TWriter, typename TLabel>
+void WriteRegions(TWriter &out, const std::vector<TMergeRegion> &Regions, TMergeStyle Style,
+                  const std::array<TLabel, 3> &Labels)
+{
+    for (const TMergeRegion &r : Regions) {
+        switch (r.Kind) {
+        case TMergeRegionKind::Unchanged:
+        case TMergeRegionKind::Local:
+        case TMergeRegionKind::Both:
+            out.Lines(mtLocal, r.Start[mtLocal], r.Count[mtLocal], false);
+            break;
+        case TMergeRegionKind::Remote:
+            out.Lines(mtRemote, r.Start[mtRemote], r.Count[mtRemote], false);
+            break;
+        case TMergeRegionKind::Conflict:
+            out.Marker('<', &Labels[mtLocal]);
+            out.Lines(mtLocal, r.Start[mtLocal], r.Count[mtLocal], true);
+            if (Style != TMergeStyle::Merge) {
+                out.Marker('|', &Labels[mtBase]);
+                out.Lines(mtBase, r.Start[mtBase], r.Count[mtBase], true);
+            }
+            out.Marker('=', nullptr);
+            out.Lines(mtRemote, r.Start[mtRemote], r.Count[mtRemote], true);
+            out.Marker('>', &Labels[mtRemote]);
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                           TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
+                           QByteArrayView Break)
+{
+    TMergedWriter out(Input, Break, nullptr);
+    out.Reserve(Input.Lines[mtLocal].ByteSize() + Input.Lines[mtLocal].Count() * Break.size() +
+                1024);
+    WriteRegions(out, Regions, Style, Labels);
+    return out.Take();
+}
+
+void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                     TMergeStyle Style, const std::array<QByteArray, 3> &Labels,
+                     QByteArrayView Break, const std::function<void(QByteArrayView)> &Sink)
+{
+    TMergedWriter out(Input, Break, &Sink);
+    WriteRegions(out, Regions, Style, Labels);
+    out.Flush();
+}
+
+QStringList MergedTextLines(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
+                            TMergeStyle Style, const std::array<QString, 3> &Labels)
+{
+    TLinesWriter out(Input);
+    WriteRegions(out, Regions, Style, Labels);
+    return out.Take();
+}

@@ -1,0 +1,38 @@
+// A three-way merge of files, as the command line starts one: BASE, LOCAL and REMOTE read
+// as the window reads files, merged by git's rules, and the merged text saved the way the
+// window saves a merge (LOCAL is the file it starts from).
+#pragma once
+
+#include "Merge3.h"
+#include "TextFormat.h"
+#include "TextReader.h"
+
+#include <QString>
+#include <QStringList>
+
+struct TThreeWayFiles {
+    TMergeInput Input;
+    std::vector<TMergeRegion> Regions;
+    std::array<QString, 3> Paths;            // by TMergeText, as given
+    std::array<TTextFormat, 3> Formats;      // how each file was read
+    int Conflicts = 0;
+};
+
+// The base could not be read: it has no side of its own to show the error in.
+class EBaseReadError : public ELxReadError
+{
+public:
+    using ELxReadError::ELxReadError;
+};
+
+// Reads and merges the three files. An empty BASE path or /dev/null is a text of no lines:
+// git hands an empty base for two files added apart. Throws ELxReadError with the reader's
+// message when a file cannot be read (EBaseReadError for the base).
+TThreeWayFiles MergeThreeFiles(const QString &Base, const QString &Local, const QString &Remote);
+
+// The merged text as lines, conflicts with git's markers labelled by the paths.
+QStringList ThreeWayMergedLines(const TThreeWayFiles &Merge);
+
+// Writes the merged text to FileName through the window's save path, with LOCAL's line
+// breaks. Throws ELxError as that path does.
+void SaveThreeWayMerge(const TThreeWayFiles &Merge, const QString &FileName);
