@@ -113,7 +113,12 @@ int main(int argc, char **argv)
     // The merge rows of "left file is primary" right after a comparison of the text with
     // itself: every row a line of the side's store, numbered.
     TLineStore lines;
-    LoadFromFile(lines, text);
+    TTextFormat format;
+    LoadFromFile(lines, text, &format);
+    // Saved as the window saves a merge that starts from this file: as the file was read.
+    TMergeTarget target;
+    target.Start = lines;
+    target.Coding = format.Coding;
     TDiffLines rows;
     rows.Reserve(int(lines.Count()));
     for (qsizetype i = 0; i < lines.Count(); ++i)
@@ -128,7 +133,7 @@ int main(int argc, char **argv)
         for (const QString &path : {saved, savedList, copied})
             QFile::remove(path);
         QByteArray encoded;
-        const Timing encode = Time([&] { encoded = MergedFileBytes(rows, TLineBreak::CRLF); });
+        const Timing encode = Time([&] { encoded = MergedFileBytes(rows, target); });
         const Timing write = Time([&] { SaveFileSafely(saved, encoded); });
         encoded = QByteArray();
         const Timing ours{encode.wall + write.wall, encode.cpu + write.cpu};
@@ -136,7 +141,7 @@ int main(int argc, char **argv)
                                       "of=" + copied.toStdString(), "bs=4M", "conv=fsync",
                                       "status=none"});
         const Timing old =
-            Time([&] { SaveFileSafely(savedList, MergedFileBytes(list, TLineBreak::CRLF)); });
+            Time([&] { SaveFileSafely(savedList, MergedFileBytes(list, format.FirstBreak)); });
         if (!dd.started || dd.exitCode != 0)
             std::printf("  warning: dd failed (exit %d)\n", dd.exitCode);
         std::printf("run %d: rows %.0f ms (cpu %.0f; encode %.0f, write %.0f), dd %.0f ms (cpu "

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QDir>
@@ -113,11 +114,26 @@ public:
                         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
+        // Alt+S and Alt+D answer without the mouse, whatever the platform's captions.
+        box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
         switch (box.exec()) {
         case QMessageBox::Save: return SaveAnswer::Save;
         case QMessageBox::Discard: return SaveAnswer::Discard;
         default: return SaveAnswer::Cancel;
         }
+    }
+
+    bool askAction(QWidget *parent, const QString &title, const QString &text,
+                   const QString &action) override
+    {
+        QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+        QPushButton *act = box.addButton(action, QMessageBox::AcceptRole);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        return box.clickedButton() == act;
     }
 };
 

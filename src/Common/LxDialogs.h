@@ -37,6 +37,10 @@ public:
     virtual bool getColor(QWidget *parent, QColor &color) = 0;
     // A question about unsaved work with Save, Discard and Cancel; closing the box cancels.
     virtual SaveAnswer askSave(QWidget *parent, const QString &title, const QString &text) = 0;
+    // A question with one button that does something (its caption: action) and Cancel,
+    // Cancel the default; closing the box cancels. True for action.
+    virtual bool askAction(QWidget *parent, const QString &title, const QString &text,
+                           const QString &action) = 0;
 };
 
 // The dialogs in use. Never null: the Qt implementation until a test installs its own.

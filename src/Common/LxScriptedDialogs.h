@@ -42,6 +42,7 @@ public:
     std::deque<std::optional<QFont>> fontAnswers;
     std::deque<std::optional<QColor>> colorAnswers;
     std::deque<SaveAnswer> saveQuestionAnswers; // an empty queue answers Cancel
+    std::deque<bool> actionAnswers;             // an empty queue answers Cancel
 
     // What was shown and asked, in order.
     std::vector<TBox> boxes;
@@ -51,6 +52,13 @@ public:
     std::vector<QFont> fontAsks;   // the font each font dialog started with
     std::vector<QColor> colorAsks; // the colour each colour dialog started with
     std::vector<TBox> saveQuestions;
+    struct TActionAsk
+    {
+        QString title;
+        QString text;
+        QString action;
+    };
+    std::vector<TActionAsk> actionAsks;
 
     TLxScriptedDialogs() { SetLxDialogs(this); }
     ~TLxScriptedDialogs() override { SetLxDialogs(nullptr); }
@@ -107,6 +115,13 @@ public:
     {
         saveQuestions.push_back({title, text, BoxIcon::Warning});
         return take(saveQuestionAnswers, SaveAnswer::Cancel);
+    }
+
+    bool askAction(QWidget *, const QString &title, const QString &text,
+                   const QString &action) override
+    {
+        actionAsks.push_back({title, text, action});
+        return take(actionAnswers);
     }
 
 private:

@@ -43,6 +43,8 @@ TLineStore::TLineStore(const QStringList &Lines)
             Builder.Wide().append(Line);
         }
     }
+    // Lines of a list count as lines each ended by LF, as a text of them would be written.
+    Builder.SetBreaks(Lines.isEmpty() ? TLineBreak::None : TLineBreak::LF, true, {});
     *this = Builder.Finish();
 }
 

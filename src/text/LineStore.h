@@ -4,6 +4,8 @@
 // view, so none of them learns how the lines are held.
 #pragma once
 
+#include "TextFormat.h"
+
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringList>
@@ -76,6 +78,26 @@ public:
             return QStringView(d->Wide.constData() + (Start & ~csWideBit), Length);
         return QLatin1StringView(d->Narrow.constData() + Start, Length);
     }
+    // The line break that ended line Index where the text was read (None: the text's last
+    // line, when no break followed it). Lines of a list have LF.
+    // Prerequisites: 0 <= Index < Count().
+    TLineBreak Break(qsizetype Index) const
+    {
+        if (!d->Breaks.empty())
+            return TLineBreak(d->Breaks[size_t(Index)]);
+        return Index == Count() - 1 && !d->FinalBreak ? TLineBreak::None : d->FirstBreak;
+    }
+    // The first break of the text; None when it has none.
+    TLineBreak FirstBreak() const { return d ? d->FirstBreak : TLineBreak::None; }
+    // Whether View is line Index itself (its very characters, not an equal copy).
+    bool IsLine(qsizetype Index, TLineView View) const
+    {
+        if (Index < 0 || Index >= Count())
+            return false;
+        const TLineView Own = Line(Index);
+        return Own.Data() == View.Data() && Own.Size() == View.Size() &&
+               Own.IsWide() == View.IsWide();
+    }
     // Bytes of memory that hold the characters (Latin-1 bytes plus two per UTF-16 unit).
     qsizetype ByteSize() const;
 
@@ -96,6 +118,11 @@ private:
         // Narrow) and its length in characters.
         std::vector<quint64> Starts;
         std::vector<quint32> Lengths;
+        // Breaks: when they differ, one per line; else every line has FirstBreak but the
+        // last, which has it only when FinalBreak.
+        std::vector<quint8> Breaks;
+        TLineBreak FirstBreak = TLineBreak::None;
+        bool FinalBreak = false;
     };
     std::shared_ptr<const TData> d;
 };
@@ -127,6 +154,13 @@ public:
         return qsizetype(fData->Starts[size_t(Index)] & ~TLineStore::csWideBit);
     }
     qsizetype Length(qsizetype Index) const { return fData->Lengths[size_t(Index)]; }
+    // The breaks behind the lines (see TLineStore::Break); PerLine empty unless they differ.
+    void SetBreaks(TLineBreak First, bool FinalBreak, std::vector<quint8> PerLine)
+    {
+        fData->FirstBreak = First;
+        fData->FinalBreak = FinalBreak;
+        fData->Breaks = std::move(PerLine);
+    }
     // Moves line Index (already added) to Length characters at unit Start of Wide.
     void MoveToWide(qsizetype Index, qsizetype Start, qsizetype Length);
     TLineStore Finish();

@@ -7,7 +7,9 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -104,10 +106,116 @@ QChar *DecodeWindows1252(QByteArrayView Bytes, QChar *Out)
     return Out + Count;
 }
 
+TTextEncoding DetectUtf16ByNuls(QByteArrayView Bytes)
+{
+    // The start of the text tells: a UTF-16 text of Latin characters has a NUL in nearly
+    // every pair from its first line on.
+    const qsizetype Size = std::min<qsizetype>(Bytes.size(), 64 * 1024) & ~qsizetype(1);
+    if (Size < 2 || Bytes.size() % 2 != 0)
+        return TTextEncoding::Unsigned;
+    qsizetype Even = 0, Odd = 0;
+    for (qsizetype i = 0; i < Size; i += 2) {
+        Even += Bytes[i] == 0;
+        Odd += Bytes[i + 1] == 0;
+    }
+    const qsizetype Pairs = Size / 2;
+    // A few characters such as U+0100 put a NUL on the other side; binary files put them
+    // on both alike.
+    if (Odd >= 2 && Odd * 2 >= Pairs && Even * 4 <= Odd)
+        return TTextEncoding::Utf16LE;
+    if (Even >= 2 && Even * 2 >= Pairs && Odd * 4 <= Even)
+        return TTextEncoding::Utf16BE;
+    return TTextEncoding::Unsigned;
+}
+
+int Utf8SequenceLength(const unsigned char *P, const unsigned char *End)
+{
+    const unsigned B = P[0];
+    if (B < 0x80)
+        return 1;
+    auto Cont = [&](qsizetype i, unsigned Lo = 0x80, unsigned Hi = 0xBF) {
+        return P + i < End && P[i] >= Lo && P[i] <= Hi;
+    };
+    if (B >= 0xC2 && B <= 0xDF)
+        return Cont(1) ? 2 : 0;
+    if (B >= 0xE0 && B <= 0xEF) {
+        // No overlong forms (E0 80-9F) and no surrogates (ED A0-BF).
+        const unsigned Lo = B == 0xE0 ? 0xA0 : 0x80, Hi = B == 0xED ? 0x9F : 0xBF;
+        return Cont(1, Lo, Hi) && Cont(2) ? 3 : 0;
+    }
+    if (B >= 0xF0 && B <= 0xF4) {
+        // No overlong forms (F0 80-8F) and nothing above U+10FFFF (F4 90-BF).
+        const unsigned Lo = B == 0xF0 ? 0x90 : 0x80, Hi = B == 0xF4 ? 0x8F : 0xBF;
+        return Cont(1, Lo, Hi) && Cont(2) && Cont(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+TUtf8Tally TallyUtf8(QByteArrayView Bytes)
+{
+    TUtf8Tally Tally;
+    const auto *P = reinterpret_cast<const unsigned char *>(Bytes.data());
+    const auto *const End = P + Bytes.size();
+    while (P < End) {
+        // Runs of ASCII, nearly all of a text, eight bytes at a time.
+        while (End - P >= 8) {
+            quint64 Word;
+            std::memcpy(&Word, P, 8);
+            if (Word & 0x8080808080808080u)
+                break;
+            P += 8;
+        }
+        if (P == End)
+            break;
+        if (*P < 0x80) {
+            ++P;
+            continue;
+        }
+        const int Length = Utf8SequenceLength(P, End);
+        if (Length == 0) {
+            ++Tally.Invalid;
+            ++P;
+        } else {
+            ++Tally.Valid;
+            P += Length;
+        }
+    }
+    return Tally;
+}
+
+QChar *DecodeUtf8Escaped(QByteArrayView Bytes, QChar *Out)
+{
+    const auto *P = reinterpret_cast<const unsigned char *>(Bytes.data());
+    const auto *const End = P + Bytes.size();
+    auto *Dst = reinterpret_cast<char16_t *>(Out);
+    while (P < End) {
+        const unsigned B = *P;
+        switch (B < 0x80 ? 1 : Utf8SequenceLength(P, End)) {
+        case 0: *Dst++ = char16_t(0xDC00 + B); P += 1; break;
+        case 1: *Dst++ = char16_t(B); P += 1; break;
+        case 2: *Dst++ = char16_t(((B & 0x1F) << 6) | (P[1] & 0x3F)); P += 2; break;
+        case 3:
+            *Dst++ = char16_t(((B & 0x0F) << 12) | ((P[1] & 0x3F) << 6) | (P[2] & 0x3F));
+            P += 3;
+            break;
+        default: {
+            const char32_t C = ((B & 0x07) << 18) | ((P[1] & 0x3F) << 12) |
+                               ((P[2] & 0x3F) << 6) | (P[3] & 0x3F);
+            *Dst++ = QChar::highSurrogate(C);
+            *Dst++ = QChar::lowSurrogate(C);
+            P += 4;
+        }
+        }
+    }
+    return reinterpret_cast<QChar *>(Dst);
+}
+
 QString DecodeBytes(QByteArrayView Bytes)
 {
     qsizetype SignatureLength = 0;
-    const TTextEncoding Encoding = DetectEncoding(Bytes, SignatureLength);
+    TTextEncoding Encoding = DetectEncoding(Bytes, SignatureLength);
+    if (Encoding == TTextEncoding::Unsigned)
+        Encoding = DetectUtf16ByNuls(Bytes);
     const QByteArrayView Body = Bytes.sliced(SignatureLength);
 
     switch (Encoding) {
@@ -131,7 +239,8 @@ QString DecodeBytes(QByteArrayView Bytes)
     if (Decoder.hasError()) {
         if (Encoding == TTextEncoding::Utf8Signed)
             throw ELxReadError(NoMappingMessage());
-        End = DecodeWindows1252(Body, Text.data());
+        End = TallyUtf8(Body).IsUtf8() ? DecodeUtf8Escaped(Body, Text.data())
+                                       : DecodeWindows1252(Body, Text.data());
     }
     // Shrinking in place keeps the allocation: no copy of a big text.
     Text.truncate(End - Text.constData());

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #else
@@ -103,6 +104,49 @@ bool ReadToEnd(int Fd, QByteArray &Bytes, std::stop_token Stop)
     }
 }
 
+// The most a pipe may give: a text that never ends stops here with an error.
+constexpr qsizetype csMaxPipeBytes = qsizetype(1) << 30;
+
+// Whether Native is a pipe a shell handed over (`<(command)`: /dev/fd/N), which has a
+// writer or had one. A named FIFO may have none yet, and reading it would wait for one.
+bool IsHandedPipe(const QByteArray &Native)
+{
+    char Target[64];
+    const ssize_t n = ::readlink(Native.constData(), Target, sizeof Target - 1);
+    return n > 0 && QByteArrayView(Target, n).startsWith("pipe:");
+}
+
+// Reads a pipe to its end, waiting for its writer, while the reader is wanted.
+QByteArray ReadPipe(const QString &FileName, const QByteArray &Native, std::stop_token Stop)
+{
+    const int Fd = ::open(Native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (Fd < 0)
+        ThrowCannotOpen(FileName, qt_error_string(errno));
+    TFdGuard Guard(Fd);
+    QByteArray Bytes;
+    char Chunk[64 * 1024];
+    while (!Stop.stop_requested()) {
+        pollfd P{Fd, POLLIN, 0};
+        const int Ready = ::poll(&P, 1, 100);
+        if (Ready < 0 && errno != EINTR)
+            ThrowCannotOpen(FileName, qt_error_string(errno));
+        if (Ready <= 0)
+            continue;
+        const ssize_t n = ReadSome(Fd, Chunk, sizeof Chunk);
+        if (n < 0 && errno == EAGAIN)
+            continue;
+        if (n < 0)
+            ThrowCannotOpen(FileName, qt_error_string(errno));
+        if (n == 0)
+            break;
+        if (Bytes.size() + n > csMaxPipeBytes)
+            ThrowCannotOpen(FileName,
+                            QStringLiteral("The pipe gave more than 1 GB without ending."));
+        Bytes.append(Chunk, n);
+    }
+    return Bytes;
+}
+
 } // namespace
 
 std::function<void()> gReadStepHookForTests;
@@ -117,6 +161,11 @@ QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
     struct stat St;
     if (::stat(Native.constData(), &St) != 0)
         ThrowCannotOpen(FileName, qt_error_string(errno));
+    // What git and shells hand over for "no file" and for a command's output.
+    if (S_ISCHR(St.st_mode) && Native == "/dev/null")
+        return QByteArray();
+    if (S_ISFIFO(St.st_mode) && IsHandedPipe(Native))
+        return ReadPipe(FileName, Native, Stop);
     if (!S_ISREG(St.st_mode))
         ThrowCannotOpen(FileName, NotRegularReason(St.st_mode));
 

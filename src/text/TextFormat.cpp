@@ -8,6 +8,8 @@ QString CodingName(TTextCoding Coding)
     case TTextCoding::Utf16LE: return QStringLiteral("UTF-16 LE");
     case TTextCoding::Utf16BE: return QStringLiteral("UTF-16 BE");
     case TTextCoding::Windows1252: return QStringLiteral("Windows-1252");
+    case TTextCoding::Utf16LEPlain: return QStringLiteral("UTF-16 LE without signature");
+    case TTextCoding::Utf16BEPlain: return QStringLiteral("UTF-16 BE without signature");
     }
     return QString();
 }
@@ -27,7 +29,14 @@ QString LineBreaksName(const TTextFormat &Format)
 
 QString TextFormatName(const TTextFormat &Format)
 {
-    return CodingName(Format.Coding) + QStringLiteral(", ") + LineBreaksName(Format);
+    QString Name = CodingName(Format.Coding);
+    if (Format.InvalidBytes == 1)
+        Name += QStringLiteral(" with 1 invalid byte");
+    else if (Format.InvalidBytes > 1)
+        Name += QStringLiteral(" with %1 invalid bytes").arg(Format.InvalidBytes);
+    if (Format.Binary)
+        Name.prepend(QStringLiteral("binary file (NUL bytes), "));
+    return Name + QStringLiteral(", ") + LineBreaksName(Format);
 }
 
 QString LineBreakChars(TLineBreak Break)

@@ -13,36 +13,57 @@
 namespace
 {
 
+// Invalid UTF-8 behind a UTF-8 signature: said with the file's name where there is one.
+class ENotUtf8AfterSignature : public ELxReadError
+{
+public:
+    ENotUtf8AfterSignature() : ELxReadError(NoMappingMessage()) {}
+};
+
 // The lines of a file's raw bytes, and how they were read.
 TLineStore LinesOfBytes(const QByteArray &Bytes, TTextFormat &Format)
 {
     qsizetype SignatureLength = 0;
-    const TTextEncoding Encoding = DetectEncoding(Bytes, SignatureLength);
+    const TTextEncoding Signed = DetectEncoding(Bytes, SignatureLength);
+    const TTextEncoding Encoding =
+        Signed == TTextEncoding::Unsigned ? DetectUtf16ByNuls(Bytes) : Signed;
+    const bool Plain = Signed == TTextEncoding::Unsigned;
     TBreakTally Breaks;
     TLineStore Lines;
+    Format = TTextFormat();
     switch (Encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE: {
         TUtf16Source Source(DecodeBytes(Bytes));
         Lines = SplitLines(Source, &Breaks);
-        Format.Coding = Encoding == TTextEncoding::Utf16BE ? TTextCoding::Utf16BE
-                                                           : TTextCoding::Utf16LE;
+        const bool Big = Encoding == TTextEncoding::Utf16BE;
+        Format.Coding = Plain ? (Big ? TTextCoding::Utf16BEPlain : TTextCoding::Utf16LEPlain)
+                              : (Big ? TTextCoding::Utf16BE : TTextCoding::Utf16LE);
         break;
     }
     case TTextEncoding::Utf8Signed:
     case TTextEncoding::Unsigned: {
-        // Validity is decided over all bytes, those behind a NUL included, before any line
-        // is built: a failed UTF-8 attempt costs one read-only pass, never a second set of
-        // lines.
-        const bool ValidUtf8 = QByteArrayView(Bytes).sliced(SignatureLength).isValidUtf8();
+        // Validity is decided over all bytes before any line is built: a failed UTF-8
+        // attempt costs one read-only pass, never a second set of lines.
+        const QByteArrayView Body = QByteArrayView(Bytes).sliced(SignatureLength);
+        const bool ValidUtf8 = Body.isValidUtf8();
         const bool Signed = Encoding == TTextEncoding::Utf8Signed;
         if (!ValidUtf8 && Signed)
-            throw ELxReadError(NoMappingMessage());
-        TByteSource Source(Bytes, SignatureLength, !ValidUtf8);
+            throw ENotUtf8AfterSignature();
+        TUtf8Tally Tally;
+        if (!ValidUtf8)
+            Tally = TallyUtf8(Body);
+        const TByteCoding Coding = ValidUtf8        ? TByteCoding::Utf8
+                                   : Tally.IsUtf8() ? TByteCoding::Utf8Escaped
+                                                    : TByteCoding::Cp1252;
+        TByteSource Source(Bytes, SignatureLength, Coding);
         Lines = SplitLines(Source, &Breaks);
-        Format.Coding = Signed      ? TTextCoding::Utf8Signed
-                        : ValidUtf8 ? TTextCoding::Utf8
-                                    : TTextCoding::Windows1252;
+        Format.Coding = Signed                           ? TTextCoding::Utf8Signed
+                        : Coding == TByteCoding::Cp1252 ? TTextCoding::Windows1252
+                                                         : TTextCoding::Utf8;
+        if (Coding == TByteCoding::Utf8Escaped)
+            Format.InvalidBytes = Tally.Invalid;
+        Format.Binary = Source.SawNul();
         break;
     }
     }
@@ -105,7 +126,13 @@ void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Forma
         if (Stop.stop_requested())
             return;
         TTextFormat Read;
-        TLineStore NewLines = LinesOfBytes(Bytes, Read);
+        TLineStore NewLines;
+        try {
+            NewLines = LinesOfBytes(Bytes, Read);
+        } catch (const ENotUtf8AfterSignature &) {
+            ThrowCannotOpen(FileName,
+                            QStringLiteral("It is not valid UTF-8 after its UTF-8 signature."));
+        }
         if (Stop.stop_requested())
             return;
         Lines = std::move(NewLines);

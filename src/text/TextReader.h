@@ -20,14 +20,15 @@ public:
 };
 
 // Replaces Lines with the lines of the file, and Format, when given, with how it was read.
-// Throws ELxReadError; on any failure Lines and Format are left exactly as they were. Safe
+// Throws ELxReadError ("Cannot open file ..." with the reason, such as invalid UTF-8 after a
+// UTF-8 signature); on any failure Lines and Format are left exactly as they were. Safe
 // to call from any thread. When Stop is requested the read ends early, leaving both as
 // they were; the caller has then lost interest in them.
 void LoadFromFile(TLineStore &Lines, const QString &FileName, TTextFormat *Format = nullptr,
                   std::stop_token Stop = {});
 void LoadFromFile(QStringList &Lines, const QString &FileName, TTextFormat *Format = nullptr);
 
-// Replaces Lines with the lines of Text (CR, LF, CR LF end a line; NUL ends the text).
+// Replaces Lines with the lines of Text (CR, LF, CR LF end a line; a NUL is a character).
 void SetTextStr(TLineStore &Lines, QStringView Text);
 void SetTextStr(QStringList &Lines, QStringView Text);
 

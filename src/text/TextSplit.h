@@ -9,8 +9,10 @@
 #include <QStringDecoder>
 
 QChar *DecodeWindows1252(QByteArrayView Bytes, QChar *Out);
+QChar *DecodeUtf8Escaped(QByteArrayView Bytes, QChar *Out);
 
-// CR, LF and NUL are the characters that end a line; one compare rejects every character
+// CR and LF end a line; NUL stops the search too, to be noted and passed over (a NUL is a
+// character of its line, never the end of the text). One compare rejects every character
 // above CR, which is nearly all of them.
 template <typename TUnit> constexpr bool IsLineEnd(TUnit C)
 {
@@ -28,8 +30,9 @@ public:
     qsizetype FindLineEnd(qsizetype i) const
     {
         const char16_t *Data = reinterpret_cast<const char16_t *>(fText.constData());
-        while (i < fText.size() && !IsLineEnd(Data[i]))
-            ++i;
+        for (; i < fText.size(); ++i)
+            if (IsLineEnd(Data[i]) && Data[i] != 0)
+                break;
         return i;
     }
     void AddLine(TLineStoreBuilder &Builder, qsizetype Begin, qsizetype End)
@@ -46,7 +49,14 @@ private:
     QString fText;
 };
 
-// Bytes known to be valid UTF-8, or Windows-1252. In both, CR, LF and NUL are single bytes
+// How a byte source turns the bytes of a line beyond ASCII into characters.
+enum class TByteCoding {
+    Utf8,        // valid UTF-8
+    Utf8Escaped, // UTF-8 with invalid bytes, each held as U+DC00 + byte
+    Cp1252
+};
+
+// Bytes in UTF-8 (valid or not) or Windows-1252. In both, CR, LF and NUL are single bytes
 // of the same value, and in UTF-8 no byte of a longer sequence is below 0x80, so the lines
 // can be found in the bytes before decoding them. A line of plain ASCII (or, in
 // Windows-1252, of no byte 0x80-0x9F) is Latin-1 as it stands: the store keeps the bytes
@@ -55,12 +65,15 @@ private:
 class TByteSource
 {
 public:
-    // Prerequisites: Bytes[Begin ..] is valid UTF-8 unless Cp1252 is set.
-    TByteSource(const QByteArray &Bytes, qsizetype Begin, bool Cp1252)
+    // Prerequisites: Bytes[Begin ..] is valid UTF-8 when Coding is Utf8.
+    TByteSource(const QByteArray &Bytes, qsizetype Begin, TByteCoding Coding)
         : fBytes(Bytes), fData(reinterpret_cast<const unsigned char *>(Bytes.constData())),
-          fSize(Bytes.size()), fBegin(Begin), fCp1252(Cp1252)
+          fSize(Bytes.size()), fBegin(Begin), fCp1252(Coding == TByteCoding::Cp1252),
+          fEscaped(Coding == TByteCoding::Utf8Escaped)
     {
     }
+    // Whether a NUL byte was met.
+    bool SawNul() const { return fNul; }
     qsizetype Size() const { return fSize - fBegin; }
     char16_t Unit(qsizetype i) const { return fData[fBegin + i]; }
     // Also notes whether the line holds a byte of 0x80 or above.
@@ -69,8 +82,15 @@ public:
         const unsigned char *P = fData + fBegin + i;
         const unsigned char *const End = fData + fSize;
         unsigned char Or = 0;
-        while (P < End && !IsLineEnd(*P))
-            Or |= *P++;
+        for (; P < End; ++P) {
+            const unsigned char C = *P;
+            if (IsLineEnd(C)) {
+                if (C != 0)
+                    break;
+                fNul = true;
+            }
+            Or |= C;
+        }
         fHigh = (Or & 0x80) != 0;
         return P - (fData + fBegin);
     }
@@ -120,7 +140,9 @@ private:
                 continue;
             const QByteArrayView Bytes(fData + Builder.Start(Line), Builder.Length(Line));
             QChar *const LineStart = Out;
-            Out = fCp1252 ? DecodeWindows1252(Bytes, Out) : Utf8.appendToBuffer(Out, Bytes);
+            Out = fCp1252    ? DecodeWindows1252(Bytes, Out)
+                  : fEscaped ? DecodeUtf8Escaped(Bytes, Out)
+                             : Utf8.appendToBuffer(Out, Bytes);
             Builder.MoveToWide(Line, LineStart - Base, Out - LineStart);
         }
         Wide.truncate(Out - Base);
@@ -131,6 +153,8 @@ private:
     qsizetype fSize;
     qsizetype fBegin;
     bool fCp1252;
+    bool fEscaped;
+    bool fNul = false;
     bool fHigh = false;
     bool fNarrowLines = false;
     qsizetype fWideBytes = 0;
@@ -150,9 +174,9 @@ struct TBreakTally
     }
 };
 
-// CR, LF and CR LF end a line; LF CR ends a line and then an empty one. Everything from
-// the first NUL on is ignored, and a break at the very end adds no empty last line.
-// Breaks, when given, tallies the break behind every line.
+// CR, LF and CR LF end a line; LF CR ends a line and then an empty one. A break at the
+// very end adds no empty last line. The store keeps the break behind every line; Breaks,
+// when given, tallies them.
 template <typename TSource>
 TLineStore SplitLines(TSource &Source, TBreakTally *Breaks = nullptr)
 {
@@ -161,8 +185,12 @@ TLineStore SplitLines(TSource &Source, TBreakTally *Breaks = nullptr)
     // Room for lines of 8 units on average, so that texts of longer lines (nearly all)
     // never move their index while it grows; room never used is never touched.
     Builder.Reserve(Size / 8 + 1);
+    TBreakTally Tally;
+    // One break per line only once they differ: until then every line had the first.
+    std::vector<quint8> PerLine;
+    TLineBreak Last = TLineBreak::None;
     qsizetype P = 0;
-    while (P < Size && Source.Unit(P) != u'\0') {
+    while (P < Size) {
         const qsizetype LineEnd = Source.FindLineEnd(P);
         Source.AddLine(Builder, P, LineEnd);
         P = LineEnd;
@@ -175,8 +203,19 @@ TLineStore SplitLines(TSource &Source, TBreakTally *Breaks = nullptr)
             ++P;
             Break = Break == TLineBreak::CR ? TLineBreak::CRLF : TLineBreak::LF;
         }
-        if (Breaks && Break != TLineBreak::None)
-            Breaks->Add(Break);
+        Last = Break;
+        if (Break == TLineBreak::None)
+            continue; // only the last line ends without a break
+        Tally.Add(Break);
+        if (Tally.Mixed && PerLine.empty())
+            PerLine.assign(size_t(Builder.Count() - 1), quint8(Tally.First));
+        if (!PerLine.empty())
+            PerLine.push_back(quint8(Break));
     }
+    if (!PerLine.empty() && qsizetype(PerLine.size()) < Builder.Count())
+        PerLine.push_back(quint8(TLineBreak::None));
+    Builder.SetBreaks(Tally.First, Last != TLineBreak::None, std::move(PerLine));
+    if (Breaks)
+        *Breaks = Tally;
     return Source.Finish(Builder);
 }

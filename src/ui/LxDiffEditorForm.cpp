@@ -1,10 +1,13 @@
 #include "LxDiffEditorForm.h"
 
+#include <QTextBlock>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -97,10 +100,19 @@ bool TLxDiffEditorForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+
+// A paragraph separator always ends a block of the editor's document; inside a line it is
+// held as a noncharacter that no one types and Qt keeps for no use of its own, and given back on the way out.
+constexpr QChar csParagraphStandIn(0xFDEF);
+
+} // namespace
+
 void TLxDiffEditorForm::SetLines(const QStringList &Lines)
 {
     Memo->setUpdatesEnabled(false);
-    Memo->setPlainText(Lines.join(QLatin1Char('\n')));
+    Memo->setPlainText(
+        Lines.join(QLatin1Char('\n')).replace(QChar::ParagraphSeparator, csParagraphStandIn));
     Memo->setUpdatesEnabled(true);
     Memo->moveCursor(QTextCursor::Start);
     Memo->document()->setModified(false);
@@ -108,11 +120,12 @@ void TLxDiffEditorForm::SetLines(const QStringList &Lines)
 
 QStringList TLxDiffEditorForm::EditedLines() const
 {
-    const QString text = Memo->toPlainText();
-    if (text.isEmpty())
-        return {};
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (lines.back().isEmpty())
+    // Each block's own text: the document's plain text would turn no-break spaces into
+    // spaces and line separators into line breaks.
+    QStringList lines;
+    for (QTextBlock block = Memo->document()->begin(); block.isValid(); block = block.next())
+        lines.append(block.text().replace(csParagraphStandIn, QChar::ParagraphSeparator));
+    if (!lines.isEmpty() && lines.back().isEmpty())
         lines.removeLast();
     return lines;
 }

@@ -74,7 +74,13 @@ void TLxZurediViveForm::actCompareExecute()
     if (Busy() || !MayDiscardMerge())
         return;
     SetFilesCompared(false);
-    if (Lines1.IsEmpty() || Lines2.IsEmpty())
+    // An empty side is compared only where it stands for something: a file that one
+    // branch emptied (a merge into a named file), or no file at all (/dev/null).
+    const bool emptyMeant = !OutputFileName.isEmpty() || FileName(1) == csNoFile ||
+                            FileName(2) == csNoFile;
+    if (Lines1.IsEmpty() && Lines2.IsEmpty())
+        return;
+    if ((Lines1.IsEmpty() || Lines2.IsEmpty()) && !emptyMeant)
         return;
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();

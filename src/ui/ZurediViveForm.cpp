@@ -210,6 +210,11 @@ void TLxZurediViveForm::CreateViews()
         };
     auto *mergeLayout = new QVBoxLayout(pnlMerge);
     mergeLayout->setContentsMargins(0, 0, 0, 0);
+    mergeLayout->setSpacing(0);
+    lblMergeFormat = new QLabel(pnlMerge);
+    lblMergeFormat->setObjectName("lblMergeFormat");
+    lblMergeFormat->setContentsMargins(4, 1, 4, 1);
+    mergeLayout->addWidget(lblMergeFormat);
     DiffControlMerge = makeView(pnlMerge, "DiffControlMerge");
     DiffControlMerge->SetColor(QColor(217, 217, 217));
     FileBmp = QImage();

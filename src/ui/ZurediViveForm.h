@@ -9,12 +9,14 @@
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
 #include "MergeHistory.h"
+#include "MergeRows.h"
 #include "MergeSaveState.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
 #include "ThreeWayBlocks.h"
 #include "ThreeWayFiles.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QStringList>
@@ -78,7 +80,8 @@ public:
     void OpenSide(int Side);
     // Loads Path into a side as the open command loads a chosen file: caption, recent
     // files, content kind, folder. Cancelled (false) when the user keeps an unsaved merge.
-    bool LoadChosenFile(int Side, const QString &Path);
+    // Remember: add the path to the side's recent files.
+    bool LoadChosenFile(int Side, const QString &Path, bool Remember = true);
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
@@ -104,6 +107,8 @@ public:
     void actRedoExecute();
     // The save command; false when its dialog was cancelled. Throws when writing fails.
     bool SaveMerged();
+    // Shows in the merge pane's caption how the merged text will be written.
+    void ShowMergeCoding();
     // Asked before a command throws the merged text away: true to go on (saved, or the
     // user discards it, or nothing is unsaved), false when the user keeps it.
     bool MayDiscardMerge();
@@ -138,6 +143,7 @@ public:
     QSplitter *Splitter1;
     QWidget *pnlLeft, *pnlRight, *pnlMerge;
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
+    QLabel *lblMergeFormat; // how the merged text will be written
     TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     TLineStore Lines1, Lines2;
     TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
@@ -168,6 +174,8 @@ public:
     bool ClipboardHasText = false;
 
     static const QString FileFilter;
+    // What git hands over for the missing side of an added or deleted file.
+    static inline const QString csNoFile = QStringLiteral("/dev/null");
 
     // The window has no menu of its own for hiding the tool bar: nothing would bring it back.
     QMenu *createPopupMenu() override { return nullptr; }
@@ -227,11 +235,13 @@ private:
     // describes the texts as they were.
     bool fComparisonOutdated = false;
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
+    QString fShownName1, fShownName2; // the files whose texts the sides show
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     TMergeSaveState fMergeSaveState;
     TMergeHistory fMergeHistory;
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
-    TLineBreak fMergeBreak = TLineBreak::None; // that of the file the merge started from
+    TMergeTarget fMergeTarget; // the file the merge started from, as it is written
+    int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
     // Three-way merge (ZurediViveThreeWay.cpp): its conflict blocks, empty in a two-way
     // merge, and the labels of their markers (LOCAL's and REMOTE's file).

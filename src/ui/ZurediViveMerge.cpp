@@ -9,6 +9,7 @@
 #include "DiffControl.h"
 #include "LxDialogs.h"
 #include "LxDiffEditorForm.h"
+#include "LxPath.h"
 #include "LxStatusBar.h"
 #include "MergeRows.h"
 #include "SaveFile.h"
@@ -93,8 +94,17 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
                                                                        : Lines1.Count()));
-    const std::optional<TTextFormat> &primary = TextFormat(mode == TMergeMode::FromFile2 ? 2 : 1);
-    fMergeBreak = primary ? primary->FirstBreak : TLineBreak::None;
+    const int startSide = mode == TMergeMode::FromFile2 ? 2 : 1;
+    fMergeStartSide = startSide;
+    const std::optional<TTextFormat> &primary = TextFormat(startSide);
+    // A pasted text has no file to keep: its lines are written as new ones, UTF-8 and LF.
+    fMergeTarget = TMergeTarget();
+    if (primary) {
+        fMergeTarget.Start = SideLines(startSide);
+        fMergeTarget.Coding = primary->Coding;
+    }
+    fMergeTarget.Others = {SideLines(3 - startSide)};
+    ShowMergeCoding();
     fMergeSaveState.Began();
     fMergeHistory.Clear();
 
@@ -203,15 +213,45 @@ bool TLxZurediViveForm::SaveMerged()
     }
     // Encoding and writing 50 MB, with the waits for the disk, take longer than a person
     // may wait on the window: a failure comes back here all the same.
-    RunInBackground(DiffControlMerge->Lines().Count(), [&] {
-        SaveFileSafely(path, withMarkers ? *withMarkers
-                                         : MergedFileBytes(DiffControlMerge->Lines(), fMergeBreak));
-    });
+    const qsizetype rows = DiffControlMerge->Lines().Count();
+    const auto write = [&] {
+        RunInBackground(rows, [&] {
+            SaveFileSafely(path, withMarkers ? *withMarkers
+                                             : MergedFileBytes(DiffControlMerge->Lines(),
+                                                               fMergeTarget));
+        });
+    };
+    try {
+        write();
+    } catch (const ECannotEncode &e) {
+        // Nothing is ever replaced by a stand-in: the user chooses another encoding or
+        // nothing is written.
+        const QString question = e.message() + QStringLiteral(" Save it as UTF-8?");
+        if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
+                                   QStringLiteral("Save as &UTF-8")))
+            return false;
+        fMergeTarget.Coding = TTextCoding::Utf8;
+        ShowMergeCoding();
+        write();
+    }
     fSavedWithConflicts = withMarkers.has_value();
+    StatusBar1->SetStatusText(QStringLiteral("Saved to %1").arg(LxDisplayPath(path)));
     DiffControlMerge->setAccessibleDescription(path);
     fMergeSaveState.Saved(fMergeHistory.State());
     fMergeSavedThisRun = true;
     return true;
+}
+
+void TLxZurediViveForm::ShowMergeCoding()
+{
+    const TLineBreak first = fMergeTarget.Start.FirstBreak();
+    TTextFormat written;
+    written.Coding = fMergeTarget.Coding;
+    written.FirstBreak = first == TLineBreak::None ? TLineBreak::LF : first;
+    const std::optional<TTextFormat> &start = TextFormat(fMergeStartSide);
+    written.MixedBreaks = start && start->MixedBreaks;
+    lblMergeFormat->setText(
+        QStringLiteral("Merged text, saved as %1").arg(TextFormatName(written)));
 }
 
 void TLxZurediViveForm::actUndoExecute()
@@ -242,7 +282,7 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
     // step's own are put back afterwards.
     TDiffControl *merge = DiffControlMerge;
     const int top = merge->TopVisibleLine();
-    const int end = Rows.Start + Rows.Length();
+    const int end = Rows.Start + Rows.Count();
     if (end <= top || Rows.Start >= top + merge->VisibleLines())
         merge->SetTopVisibleLine(Rows.Start - csDiffTopLines);
     TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlMerge};

@@ -2,7 +2,6 @@
 // recent-file menus.
 #include "ZurediViveForm.h"
 
-#include "LxPath.h"
 #include "ActionList.h"
 #include "AppErrors.h"
 #include "CaptionBar.h"
@@ -10,6 +9,8 @@
 #include "LxCommon.h"
 #include "LxDialogs.h"
 #include "LxErrorDlg.h"
+#include "LxPath.h"
+#include "LxStatusBar.h"
 #include "ShellAccessible.h"
 #include "TextReader.h"
 
@@ -22,6 +23,8 @@
 #include <exception>
 #include <functional>
 #include <thread>
+
+#include <sys/stat.h>
 
 static const QString SLxZurediViveOpenError = QStringLiteral("Open File Failed.");
 static const QString SLxZurediViveOpenFile = QStringLiteral("&Open File...");
@@ -123,8 +126,9 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
 void TLxZurediViveForm::SetTextFormat(int Side, const std::optional<TTextFormat> &Format)
 {
     (Side == 1 ? FTextFormat1 : FTextFormat2) = Format;
-    SideCaption(Side)->SetFormatText(Format ? TextFormatName(*Format)
-                                            : QStringLiteral("Clipboard"));
+    SideCaption(Side)->SetFormatText(!Format                         ? QStringLiteral("Clipboard")
+                                     : FileName(Side) == csNoFile ? QStringLiteral("(none)")
+                                                                    : TextFormatName(*Format));
 }
 
 bool TLxZurediViveForm::MayDiscardMergeFor(const QString &Path)
@@ -136,9 +140,16 @@ bool TLxZurediViveForm::MayDiscardMergeFor(const QString &Path)
 void TLxZurediViveForm::DoOpenFile(int Side)
 {
     const QString name = FileName(Side);
+    // A failed open leaves the text on screen, so the caption goes back to naming it.
+    QString &shown = Side == 1 ? fShownName1 : fShownName2;
+    const auto showOld = [this, Side, &shown] {
+        if (FileName(Side) != shown)
+            SetFileName(Side, shown);
+    };
     TFileKind &kind = Side == 1 ? FFileKind1 : FFileKind2;
     const TFileKinds kinds = GetFileKinds(name);
     if (kinds == 0) {
+        showOld();
         ErrorDlg(SLxZurediViveOpenError, QString());
         return;
     }
@@ -147,7 +158,14 @@ void TLxZurediViveForm::DoOpenFile(int Side)
         SideCaption(Side)->btnFileKind->setText(FileKindName(kind));
     }
     SetFilesCompared(false);
-    TLoadedSide loaded = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
+    TLoadedSide loaded;
+    try {
+        loaded = ReadInBackground(kind == fkBakFile ? GetBakFileName(name) : name);
+    } catch (...) {
+        showOld();
+        throw;
+    }
+    shown = name;
     if (fCloseRequested) {
         // The window was closed while the file was read: the read is dropped.
         close();
@@ -156,6 +174,9 @@ void TLxZurediViveForm::DoOpenFile(int Side)
     SideLines(Side) = std::move(loaded.Lines);
     (Side == 1 ? Prints1 : Prints2) = std::move(loaded.Prints);
     SetTextFormat(Side, loaded.Format);
+    if (loaded.Format.Binary)
+        StatusBar1->SetStatusText(
+            QStringLiteral("  %1 is a binary file: it holds NUL bytes. ").arg(name));
     ShowPlainLines(Side, &loaded.Rows);
     (Side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(name);
     TDiffControl *view = SideView(Side);
@@ -181,12 +202,13 @@ void TLxZurediViveForm::OpenSide(int Side)
     LoadChosenFile(Side, path);
 }
 
-bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path)
+bool TLxZurediViveForm::LoadChosenFile(int Side, const QString &Path, bool Remember)
 {
     if (!MayDiscardMergeFor(Path))
         return false;
     SetFileName(Side, Path);
-    AddToHistory(Side == 1 ? History1 : History2, Path);
+    if (Remember)
+        AddToHistory(Side == 1 ? History1 : History2, Path);
     DoOpenFile(Side);
     return true;
 }
@@ -196,14 +218,27 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
     OutputFileName = Output.isEmpty() ? QString() : LxAbsolutePath(Output);
-    // A close during a read or the comparison has already ended the window: nothing more
-    // may run on it (a read started now would hold the program open with no window).
+    bool loaded = true;
     for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
-        RunGuarded([&] { LoadChosenFile(side, LxAbsolutePath(Files[side - 1])); });
+        const QString path = LxAbsolutePath(Files[side - 1]);
+        struct stat st;
+        const bool regular = ::stat(LxPathToSystem(path).constData(), &st) != 0 ||
+                             S_ISREG(st.st_mode);
+        // A merge tool's temporary files, /dev/null and pipes are of no use in a recent list.
+        const bool remember = Output.isEmpty() && regular;
+        RunGuarded([&] { LoadChosenFile(side, path, remember); });
+        // A close during a read or the comparison has already ended the window: nothing
+        // more may run on it (a read started now would hold the program open with no
+        // window).
         if (fCloseRequested)
             return;
+        loaded = loaded && TextFormat(side).has_value();
     }
     if (Files.size() < 2)
+        return;
+    // A side that could not be read would pass for an empty text: nothing is merged, so
+    // the merged file stays as it was.
+    if (!Output.isEmpty() && !loaded)
         return;
     // A merge needs every line of both texts on screen.
     if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())

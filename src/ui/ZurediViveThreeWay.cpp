@@ -79,6 +79,6 @@ bool TLxZurediViveForm::AskThreeWaySave(std::optional<QByteArray> &Bytes)
         DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines(),
         fThreeWayConflicts, ResolvedConflicts(fThreeWayConflicts, fMergeHistory.InEffect()),
         fThreeWayLocalLabel, fThreeWayRemoteLabel);
-    Bytes = MergedFileBytes(lines, fMergeBreak);
+    Bytes = MergedFileBytes(lines, fMergeTarget.Start.FirstBreak());
     return true;
 }

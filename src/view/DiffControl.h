@@ -207,6 +207,10 @@ private:
     // The first row of the difference before Row's run (an unchanged Row stands alone), or
     // -1 when there is none. Prerequisites: 0 <= Row < Count.
     int PriorDifferenceRow(int Row) const;
+    // The start of the difference Row lies in, or else of the next (previous) one; Count
+    // (-1) for none.
+    int DifferenceAtOrAfter(int Row) const;
+    int DifferenceAtOrBefore(int Row) const;
     // Makes Row the focus block (when on) and the current row, and scrolls it into view
     // with csDiffTopLines rows of context.
     void ReachDifference(int Row);

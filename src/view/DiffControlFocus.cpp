@@ -174,15 +174,45 @@ void TDiffControl::ReachDifference(int Row)
     CurrentRowMoved();
 }
 
+int TDiffControl::DifferenceAtOrAfter(int Row) const
+{
+    const int Clr = fLines.GetClrIndex(Row);
+    if (Clr == 0)
+        return NextDifferenceRow(Row);
+    while (Row > 0 && fLines.GetClrIndex(Row - 1) == Clr)
+        --Row;
+    return Row;
+}
+
+int TDiffControl::DifferenceAtOrBefore(int Row) const
+{
+    const int Clr = fLines.GetClrIndex(Row);
+    if (Clr == 0)
+        return PriorDifferenceRow(Row);
+    while (Row > 0 && fLines.GetClrIndex(Row - 1) == Clr)
+        --Row;
+    return Row;
+}
+
 bool TDiffControl::GotoNextDiff()
 {
     const int Count = fLines.Count();
-    int Row = -1;
-    if (fUseFocusRect)
-        Row = fFocusStart;
-    else if (fVertDelta + VisibleLines() < Count) // else the last row is already on screen
-        Row = fVertDelta + csDiffTopLines;
-    Row = Row >= 0 && Row < Count ? NextDifferenceRow(Row) : Count;
+    int Row = Count;
+    if (Count == 0) {
+        // nothing to reach
+    } else if (fUseFocusRect && fFocusStart < fFocusEnd) {
+        Row = fFocusStart < Count ? NextDifferenceRow(fFocusStart) : Count;
+    } else if (fUseFocusRect) {
+        // No block yet: the first difference from the top of the screen, one on the top
+        // row included, so that a difference on the first line can be taken by keys alone.
+        Row = DifferenceAtOrAfter(std::clamp(fVertDelta, 0, Count - 1));
+    } else if (fVertDelta == 0 && fReachedRow < 0) {
+        // From the top of the text, a difference on its first lines is the first one.
+        Row = DifferenceAtOrAfter(0);
+    } else if (fVertDelta + VisibleLines() < Count) { // else the last row is already on screen
+        const int From = fReachedRow >= 0 ? fReachedRow : fVertDelta + csDiffTopLines;
+        Row = From < Count ? NextDifferenceRow(From) : Count;
+    }
     if (Row >= Count) {
         ReachOnScreen(true);
         return false;
@@ -195,11 +225,18 @@ bool TDiffControl::GotoPrioDiff()
 {
     const int Count = fLines.Count();
     int Row = -1;
-    if (fUseFocusRect)
-        Row = fFocusStart;
-    else if (fVertDelta > 0)
-        Row = fVertDelta + csDiffTopLines;
-    Row = Row >= 0 && Row < Count ? PriorDifferenceRow(Row) : -1;
+    if (Count == 0) {
+        // nothing to reach
+    } else if (fUseFocusRect && fFocusStart < fFocusEnd) {
+        Row = fFocusStart < Count ? PriorDifferenceRow(fFocusStart) : -1;
+    } else if (fUseFocusRect) {
+        // No block yet: the last difference up to the bottom of the screen, so that one on
+        // the last line can be taken by keys alone.
+        Row = DifferenceAtOrBefore(std::min(fVertDelta + VisibleLines(), Count) - 1);
+    } else if (fVertDelta > 0) {
+        const int From = fReachedRow >= 0 ? fReachedRow : fVertDelta + csDiffTopLines;
+        Row = From < Count ? PriorDifferenceRow(From) : -1;
+    }
     if (Row < 0) {
         ReachOnScreen(false);
         return false;

@@ -58,6 +58,10 @@ void TDiffControl::paintEvent(QPaintEvent *Event)
     if (RowEnds > fMeasuredEnd) {
         fMeasuredEnd = RowEnds;
         ExtentMayHaveChanged();
+        // The thumb was dragged to the end to see the end of the rows: it stays at the end
+        // of the wider range, once this paint is over.
+        QMetaObject::invokeMethod(
+            this, [this] { SetHorzScroll(MaxHorzDelta()); }, Qt::QueuedConnection);
     }
 
     // The rectangle is decided on the rows a full paint shows, so a partial repaint

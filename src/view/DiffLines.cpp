@@ -52,23 +52,85 @@ void TDiffLines::CheckListIndex(int Index) const
         throw EDiffListError(Index);
 }
 
+namespace {
+
+// Characters that would otherwise draw as nothing, or break the row: C0 controls but the
+// tab, DEL, and the line and paragraph separators. Each is shown as one visible symbol, so
+// columns stay where they are.
+char16_t ShownAs(char16_t C)
+{
+    if (C < 0x20)
+        return C == u'\t' ? C : char16_t(0x2400 + C); // NUL -> U+2400 and so on
+    if (C == 0x7F)
+        return 0x2421;
+    if (C == 0x2028)
+        return 0x21B5;
+    if (C == 0x2029)
+        return 0x00B6;
+    return C;
+}
+
+bool NeedsSymbols(QStringView Text)
+{
+    for (QChar C : Text)
+        if (ShownAs(C.unicode()) != C.unicode())
+            return true;
+    return false;
+}
+
+bool NeedsSymbols(QLatin1StringView Text)
+{
+    for (char C : Text)
+        if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F)
+            return true;
+    return false;
+}
+
+QString WithSymbols(QString Text)
+{
+    for (QChar &C : Text)
+        C = QChar(ShownAs(C.unicode()));
+    return Text;
+}
+
+} // namespace
+
 QString TDiffLines::Strings(int Index) const
 {
     const TLineView text = Text(Index);
     if (text.IsEmpty())
         return QString();
-    if (text.IsWide())
-        return QString::fromRawData(reinterpret_cast<const QChar *>(text.Wide().utf16()),
-                                    text.Size());
     // Painting asks for the rows on screen at every paint, and measures kept for a row's
     // characters depend on them staying put; a screen of rows is a few dozen entries.
     constexpr qsizetype csWidenedRows = 1024;
     auto it = fWidened.constFind(text.Data());
     if (it != fWidened.cend() && it->size() == text.Size())
         return *it;
-    if (fWidened.size() >= csWidenedRows)
+    if (text.IsWide()) {
+        const QString raw = QString::fromRawData(
+            reinterpret_cast<const QChar *>(text.Wide().utf16()), text.Size());
+        // A row of a long text is scanned once, not at every paint.
+        if (fPlain.contains(text.Data()))
+            return raw;
+        if (fWidened.size() + fPlain.size() >= csWidenedRows) {
+            fWidened.clear();
+    fPlain.clear();
+            fPlain.clear();
+        }
+        if (!NeedsSymbols(text.Wide())) {
+            fPlain.insert(text.Data());
+            return raw;
+        }
+        return *fWidened.insert(text.Data(), WithSymbols(text.ToString()));
+    }
+    if (fWidened.size() + fPlain.size() >= csWidenedRows) {
         fWidened.clear();
-    return *fWidened.insert(text.Data(), text.ToString());
+        fPlain.clear();
+    }
+    QString widened = text.ToString();
+    if (NeedsSymbols(text.Narrow()))
+        widened = WithSymbols(std::move(widened));
+    return *fWidened.insert(text.Data(), widened);
 }
 
 TLineView TDiffLines::Text(int Index) const
@@ -192,6 +254,10 @@ void TDiffLines::SetText(int Index, const TDiffLines &Source, int SourceIndex)
     }
     if (!text.IsEmpty() && kept.IsEmpty())
         kept = Own(text.ToString());
+    // An empty line keeps where it lies, so that the saved text still knows it for the
+    // line of its file (and the break that ended it); its characters are never read.
+    if (text.IsEmpty())
+        kept = text;
     fTexts[Index] = kept;
     fLongest = std::max(fLongest, kept.Size());
     Changed();
@@ -319,6 +385,7 @@ void TDiffLines::Assign(const TDiffLines &Other)
         fOwned = Other.fOwned;
         fKeptOwned = Other.fKeptOwned;
         fWidened.clear(); // keys of stores this list may no longer hold
+        fPlain.clear();
         fLongest = Other.fLongest;
     }
     Changed();

@@ -8,6 +8,7 @@
 #include "LxError.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -60,7 +61,9 @@ public:
     // Row text as a string that shares the row's characters where it can: valid until the
     // list is cleared, reassigned or destroyed, so hold it no longer (Texts gives copies).
     // Repeated calls give the same characters (the same constData), also for a row held
-    // one byte a character, which is widened once and kept. Prerequisites: 0 <= Index <
+    // one byte a character, which is widened once and kept. Characters that would draw as
+    // nothing (C0 controls but the tab, DEL, U+2028, U+2029) are given as visible symbols
+    // (U+2400 NUL and its kin, U+21B5, U+00B6), one for one. Prerequisites: 0 <= Index <
     // Count, else EDiffListError.
     QString Strings(int Index) const;
     // Row text as a view, valid until the list is cleared, reassigned or destroyed.
@@ -146,7 +149,10 @@ private:
     // put back, say), each kept once however often its rows come back.
     QList<QList<QString>> fKeptOwned;
     // Rows held one byte a character, widened for Strings: first character -> the row.
+    // Rows shown with symbols for characters that draw as nothing are kept here as well.
     mutable QHash<const void *, QString> fWidened;
+    // UTF-16 rows found to need no symbols: their first character.
+    mutable QSet<const void *> fPlain;
     qsizetype fLongest = 0;
     int fUpdateCount = 0;
 };

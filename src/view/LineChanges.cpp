@@ -51,20 +51,32 @@ TMatchChars MatchChars(const QString &Text, bool IgnoreCase, bool IgnoreBlanks)
     return C;
 }
 
-// Marks characters From .. From+Count-1 and joins ranges whose code units touch.
-void Mark(const TMatchChars &C, int From, int Count, TCharRanges &Ranges)
+// Marks characters From .. From+Count-1 and joins ranges whose code units touch. A
+// combining mark takes the letter it sits on along (and a letter its marks), since a mark
+// alone has no width of its own to be drawn on.
+void Mark(const QString &Text, const TMatchChars &C, int From, int Count, TCharRanges &Ranges)
 {
     for (int K = From; K < From + Count; ++K) {
-        const int Start = C.Starts[size_t(K)];
-        const int End = C.Ends[size_t(K)];
-        if (!Ranges.empty() && Ranges.back().End == Start)
-            Ranges.back().End = End;
-        else
-            Ranges.push_back({Start, End});
+        int Start = C.Starts[size_t(K)];
+        int End = C.Ends[size_t(K)];
+        while (Start > 0 && Text[Start].isMark())
+            --Start;
+        while (End < Text.size() && Text[End].isMark())
+            ++End;
+        if (!Ranges.empty() && Ranges.back().End >= Start) {
+            Ranges.back().End = std::max(Ranges.back().End, End);
+            continue;
+        }
+        Ranges.push_back({Start, End});
     }
 }
 
 } // namespace
+
+bool TooDifferent(int Common, int Length1, int Length2)
+{
+    return 2 * Common < std::min(Length1, Length2);
+}
 
 TLineMatch MatchWithinLine(const QString &Text1, const QString &Text2, bool IgnoreCase,
                            bool IgnoreBlanks, TDiff &Engine)
@@ -76,20 +88,25 @@ TLineMatch MatchWithinLine(const QString &Text1, const QString &Text2, bool Igno
     TLineMatch Match;
     // The engine takes no empty array; against nothing every character is changed.
     if (N == 0 || M == 0) {
-        Mark(A, 0, N, Match.Changed1);
-        Mark(B, 0, M, Match.Changed2);
+        Mark(Text1, A, 0, N, Match.Changed1);
+        Mark(Text2, B, 0, M, Match.Changed2);
         return Match;
     }
     Engine.setProgressInterval(-1);
     Engine.Execute(A.Values.data(), B.Values.data(), N, M);
     // Records stand in ascending x, and a record's y never falls behind the one before.
+    int Removed = 0;
     for (const TChangeRec &Rec : Engine.Changes()) {
-        if (Rec.Kind != ckAdd)
-            Mark(A, Rec.x, Rec.Range, Match.Changed1);
+        if (Rec.Kind != ckAdd) {
+            Mark(Text1, A, Rec.x, Rec.Range, Match.Changed1);
+            Removed += Rec.Range;
+        }
         if (Rec.Kind != ckDelete)
-            Mark(B, Rec.y, Rec.Range, Match.Changed2);
+            Mark(Text2, B, Rec.y, Rec.Range, Match.Changed2);
     }
     Engine.ClearChanges();
+    if (TooDifferent(N - Removed, N, M))
+        return TLineMatch();
     return Match;
 }
 

@@ -31,9 +31,15 @@ struct TLineMatch
     TCharRanges Changed2;
 };
 
+// Whether a pair whose texts have Common characters in common (of Length1 and Length2) is
+// too different to be one line edited: less than half of the shorter text is kept. Such a
+// pair is two lines, one replaced by the other, and gets no marks.
+bool TooDifferent(int Common, int Length1, int Length2);
+
 // Characters are compared as code points (a surrogate pair is one character), lower-cased
 // per code unit with IgnoreCase and without spaces and tabs with IgnoreBlanks, as the line
-// fingerprints see them; ignored blanks are never marked. Engine: a search engine to reuse.
+// fingerprints see them; ignored blanks are never marked. A pair TooDifferent gets no
+// marks; a changed combining mark marks its letter too. Engine: a search engine to reuse.
 TLineMatch MatchWithinLine(const QString &Text1, const QString &Text2, bool IgnoreCase,
                            bool IgnoreBlanks, TDiff &Engine);
 

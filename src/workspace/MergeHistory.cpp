@@ -17,10 +17,10 @@ void Restore(TDiffLines &Merge, const TMergeRowsSnapshot &S)
 {
     // Merge steps never change the count of merge rows, and merge mode ends before
     // anything else could.
-    LX_ASSERT(S.Start + S.Length() <= Merge.Count());
+    LX_ASSERT(S.Start + S.Count() <= Merge.Count());
     // The rows' own views go back: no text is owned again, so taking a step back and forth
     // any number of times keeps the memory where it was.
-    Merge.SetRows(S.Start, S.Rows, 0, S.Length(), true);
+    Merge.SetRows(S.Start, S.Rows, 0, S.Count(), true);
 }
 
 } // namespace
@@ -42,7 +42,7 @@ void TMergeHistory::Begin(const TDiffLines &Merge, int Start, int Length,
 void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus)
 {
     const TMergeRowsSnapshot &Before = fPending.Before;
-    fPending.After = Snapshot(Merge, Before.Start, Before.Length());
+    fPending.After = Snapshot(Merge, Before.Start, Before.Count());
     fPending.FocusAfter = Focus;
     fPending.Id = ++fLastId;
     fSteps.resize(fDone);

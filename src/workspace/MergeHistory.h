@@ -6,6 +6,7 @@
 
 #include "DiffLines.h"
 
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -22,14 +23,15 @@ struct TFocusBlock
 // The focus blocks of side 1, side 2 and the merge view, in that order.
 using TMergeFocus = std::array<TFocusBlock, 3>;
 
-// Rows Start .. Start + Length() - 1 of the merge rows: texts and packed words. The texts
-// are views that share the merge rows' characters, so a step costs 20 bytes a row however
-// long its lines, and putting it back copies no character.
+// Rows Start .. Start + Count() - 1 of the merge rows: texts and packed words. The texts
+// are views that share the merge rows' characters and the line stores they view, so rows
+// put back are again the lines of their file (and are saved with those lines' own breaks),
+// a step costs 20 bytes a row however long its lines, and putting it back copies nothing.
 struct TMergeRowsSnapshot
 {
     int Start = 0;
     TDiffLines Rows;
-    int Length() const { return Rows.Count(); }
+    int Count() const { return Rows.Count(); }
 };
 
 struct TMergeStep

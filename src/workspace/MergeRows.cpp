@@ -92,12 +92,8 @@ QStringList MergedText(const TDiffLines &Merge)
 
 QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break)
 {
-    if (Lines.isEmpty())
-        return {};
-    // One encoding pass over the whole text: per-line conversions into a growing array
-    // cost several times more on big merges.
-    const QString breakChars = LineBreakChars(Break);
-    QString text = Lines.join(breakChars);
-    text += breakChars;
-    return text.toUtf8();
+    TDiffLines rows;
+    for (int i = 0; i < Lines.size(); ++i)
+        rows.AddLineInfo(Lines[i], quint32(i + 1), 0);
+    return MergedFileBytes(rows, Break);
 }

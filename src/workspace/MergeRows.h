@@ -3,10 +3,14 @@
 // Row r of the merge rows always stands for row r of both side views.
 #pragma once
 
+#include "LineStore.h"
+#include "LxError.h"
 #include "TextFormat.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <vector>
 
 class TDiffLines;
 
@@ -40,10 +44,41 @@ int EditorClientHeight(int FocusLength, int LineHeight, int MergeViewHeight);
 // The merged text: the texts of the rows whose number is above 0, in row order.
 QStringList MergedText(const TDiffLines &Merge);
 
-// The bytes of a merged file: UTF-8 without signature, Break after every line. Break is
-// the first line break of the file the merge starts from, so a merge of LF files stays LF;
-// None (a text without breaks, or pasted) gives LF.
-QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break);
-// The same bytes for the merged text of Merge, encoded from its rows without a string per
-// line (MergedBytes.cpp).
+// How a merged text is written: as the file the merge starts from was read.
+struct TMergeTarget
+{
+    // The lines of the file the merge starts from, as read (empty for a pasted text).
+    TLineStore Start;
+    // The encoding to write (with its signature, if it has one): the start file's own, or
+    // UTF-8 when the user chose it.
+    TTextCoding Coding = TTextCoding::Utf8;
+    // The break of lines from elsewhere when the start file has none (a pasted text).
+    TLineBreak DefaultBreak = TLineBreak::LF;
+    // The texts other lines may come from: a merged text that ends with the last line of
+    // one of them ends as that line ended, with or without a break.
+    std::vector<TLineStore> Others;
+};
+
+// Raised when the merged text holds characters the target encoding cannot store.
+class ECannotEncode : public ELxError
+{
+public:
+    explicit ECannotEncode(TTextCoding Coding);
+    TTextCoding Coding() const { return fCoding; }
+
+private:
+    TTextCoding fCoding;
+};
+
+// The bytes of the merged file, from the rows whose number is above 0: Target's signature,
+// then each line of the start file (the very row text of its line, by its number) with the
+// break that ended it there; every other line with the start file's first break (LF when it
+// has none). The last line gets no break when it had none where it came from (a typed
+// line: when the start file's last line had none). So a merge that takes nothing gives the
+// start file's bytes exactly. Throws ECannotEncode, before anything is written, when a
+// character cannot be stored in Target.Coding; nothing is ever replaced.
+QByteArray MergedFileBytes(const TDiffLines &Merge, const TMergeTarget &Target);
+// UTF-8 without signature, Break after every line (LF for None): a merge without a file
+// of its own.
 QByteArray MergedFileBytes(const TDiffLines &Merge, TLineBreak Break);
+QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break);

@@ -1,108 +1,114 @@
 // The merged file's bytes straight from the merge rows: one pass sizes the buffer, one
-// encodes every row into it, so a big merge costs its bytes and no string per line. The
-// bytes are exactly those of joining the lines with the break and converting the whole
-// with QString::toUtf8 (MergedFileBytes of the merged text): an unpaired surrogate becomes
-// '?', as there.
+// encodes every row into it, so a big merge costs its bytes and no string per line. A row
+// is known for a line of the start file by its characters being that line's own (rows
+// share their texts with the sides' line stores), which also tells the break that ended
+// it there.
 #include "MergeRows.h"
 
 #include "DiffLines.h"
 #include "LxHugePages.h"
+#include "TextEncode.h"
 
-#include <cstdint>
-#include <cstring>
+#include <array>
 
 namespace {
 
-// The length of the run of ASCII bytes from p, eight bytes at a time where it can.
-qsizetype AsciiRun(const unsigned char *p, const unsigned char *end)
+// The break behind every written line, decided once per row.
+class TBreaks
 {
-    const unsigned char *run = p;
-    for (; end - run >= 8; run += 8) {
-        uint64_t word;
-        std::memcpy(&word, run, 8);
-        if (word & 0x8080808080808080u)
-            break;
+public:
+    TBreaks(const TDiffLines &Merge, const TMergeTarget &Target) : fMerge(Merge), fTarget(Target)
+    {
+        const TLineBreak first = Target.Start.FirstBreak();
+        fFirst = first == TLineBreak::None ? Target.DefaultBreak : first;
+        if (fFirst == TLineBreak::None)
+            fFirst = TLineBreak::LF;
+        for (TLineBreak b : {TLineBreak::None, TLineBreak::LF, TLineBreak::CRLF, TLineBreak::CR})
+            fBytes[size_t(b)] = BreakBytes(b, Target.Coding);
+        fBytes[size_t(TLineBreak::None)].clear();
+        for (int r = Merge.Count() - 1; r >= 0 && fLastRow < 0; --r)
+            if (Merge.LineNum(r) > 0)
+                fLastRow = r;
     }
-    while (run < end && *run < 0x80)
-        ++run;
-    return run - p;
-}
 
-char *EncodeNarrow(QLatin1StringView Text, char *Out)
-{
-    const auto *p = reinterpret_cast<const unsigned char *>(Text.data());
-    const auto *const end = p + Text.size();
-    while (p < end) {
-        // Runs of ASCII, the bulk of most texts, are copied as they are.
-        const unsigned char *run = p + AsciiRun(p, end);
-        std::memcpy(Out, p, size_t(run - p));
-        Out += run - p;
-        p = run;
-        if (p < end) {
-            *Out++ = char(0xC0 | (*p >> 6));
-            *Out++ = char(0x80 | (*p & 0x3F));
-            ++p;
-        }
+    // The bytes behind row Row, whose text is Text.
+    const QByteArray &After(int Row, TLineView Text) const
+    {
+        return fBytes[size_t(Break(Row, Text))];
     }
-    return Out;
-}
+    qsizetype MaxSize() const { return fBytes[size_t(TLineBreak::CRLF)].size(); }
 
-char *EncodeWide(QStringView Text, char *Out)
-{
-    const char16_t *p = Text.utf16();
-    const char16_t *const end = p + Text.size();
-    for (; p < end; ++p) {
-        const char32_t u = *p;
-        if (u < 0x80) {
-            *Out++ = char(u);
-        } else if (u < 0x800) {
-            *Out++ = char(0xC0 | (u >> 6));
-            *Out++ = char(0x80 | (u & 0x3F));
-        } else if (QChar::isHighSurrogate(u) && p + 1 < end && QChar::isLowSurrogate(p[1])) {
-            const char32_t c = QChar::surrogateToUcs4(char16_t(u), p[1]);
-            ++p;
-            *Out++ = char(0xF0 | (c >> 18));
-            *Out++ = char(0x80 | ((c >> 12) & 0x3F));
-            *Out++ = char(0x80 | ((c >> 6) & 0x3F));
-            *Out++ = char(0x80 | (c & 0x3F));
-        } else if (QChar::isSurrogate(u)) {
-            *Out++ = '?';
-        } else {
-            *Out++ = char(0xE0 | (u >> 12));
-            *Out++ = char(0x80 | ((u >> 6) & 0x3F));
-            *Out++ = char(0x80 | (u & 0x3F));
+private:
+    TLineBreak Break(int Row, TLineView text) const
+    {
+        const qsizetype line = fMerge.LineNum(Row) - 1;
+        const TLineStore &start = fTarget.Start;
+        const bool own = start.IsLine(line, text);
+        if (Row != fLastRow) {
+            const TLineBreak b = own ? start.Break(line) : TLineBreak::None;
+            return b == TLineBreak::None ? fFirst : b;
         }
+        if (own)
+            return start.Break(line);
+        for (const TLineStore &other : fTarget.Others)
+            if (other.IsLine(other.Count() - 1, text))
+                return other.Break(other.Count() - 1) == TLineBreak::None ? TLineBreak::None
+                                                                            : fFirst;
+        // Typed, or a line of another text but not its last: it ends as the start file did.
+        const bool startEnds = start.IsEmpty() || start.Break(start.Count() - 1) != TLineBreak::None;
+        return startEnds ? fFirst : TLineBreak::None;
     }
-    return Out;
-}
+
+    const TDiffLines &fMerge;
+    const TMergeTarget &fTarget;
+    TLineBreak fFirst = TLineBreak::LF;
+    std::array<QByteArray, 4> fBytes;
+    int fLastRow = -1;
+};
 
 } // namespace
 
-QByteArray MergedFileBytes(const TDiffLines &Merge, TLineBreak Break)
+ECannotEncode::ECannotEncode(TTextCoding Coding)
+    : ELxError(QStringLiteral("The merged text holds characters that %1 cannot store.")
+                   .arg(CodingName(Coding))),
+      fCoding(Coding)
 {
-    const QByteArray breakBytes = LineBreakChars(Break).toLatin1();
-    // Room for the most a line can take (two bytes per Latin-1 character, three per UTF-16
-    // unit) plus its break; pages of the buffer that are never written are never touched.
-    qsizetype room = 0;
-    for (int r = 0; r < Merge.Count(); ++r) {
-        if (Merge.LineNum(r) > 0) {
-            const TLineView text = Merge.Text(r);
-            room += (text.IsWide() ? 3 : 2) * text.Size() + breakBytes.size();
-        }
-    }
+}
+
+QByteArray MergedFileBytes(const TDiffLines &Merge, const TMergeTarget &Target)
+{
+    const TBreaks breaks(Merge, Target);
+    const QByteArray signature = SignatureBytes(Target.Coding);
+    // Room for the most a line can take plus its break; pages of the buffer that are never
+    // written are never touched.
+    qsizetype room = signature.size();
+    for (int r = 0; r < Merge.Count(); ++r)
+        if (Merge.LineNum(r) > 0)
+            room += MaxEncodedSize(Merge.Text(r), Target.Coding) + breaks.MaxSize();
     QByteArray bytes(room, Qt::Uninitialized);
     // Fresh memory is most of the cost of encoding a big text (47.5 MB: 180-290 ms
     // without huge pages).
     LxAdviseHugePages(bytes.constData(), std::size_t(room));
     char *out = bytes.data();
+    for (char c : signature)
+        *out++ = c;
     for (int r = 0; r < Merge.Count(); ++r) {
         if (Merge.LineNum(r) == 0)
             continue;
         const TLineView text = Merge.Text(r);
-        out = text.IsWide() ? EncodeWide(text.Wide(), out) : EncodeNarrow(text.Narrow(), out);
-        for (char c : breakBytes)
+        out = EncodeLine(text, Target.Coding, out);
+        if (!out)
+            throw ECannotEncode(Target.Coding);
+        for (char c : breaks.After(r, text))
             *out++ = c;
     }
     bytes.truncate(out - bytes.constData());
     return bytes;
+}
+
+QByteArray MergedFileBytes(const TDiffLines &Merge, TLineBreak Break)
+{
+    TMergeTarget target;
+    target.DefaultBreak = Break;
+    return MergedFileBytes(Merge, target);
 }

@@ -66,7 +66,7 @@ std::vector<bool> ResolvedConflicts(const std::vector<TThreeWayBlock> &Conflicts
     std::vector<bool> resolved(Conflicts.size(), false);
     for (const TMergeStep &step : Steps) {
         const int start = step.Before.Start;
-        const int end = start + step.Before.Length();
+        const int end = start + step.Before.Count();
         for (std::size_t k = 0; k < Conflicts.size(); ++k)
             if (start < Conflicts[k].Start + Conflicts[k].Length && Conflicts[k].Start < end)
                 resolved[k] = true;

@@ -79,18 +79,20 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
 {
     QStringEncoder utf16be(QStringConverter::Utf16BE);
     const TContentCase cases[] = {
-        // A program file: the text ends at its first NUL.
-        {"executable", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00\n\xFF\xFF", 13), {"MZ\u0090"}},
-        {"nul first", QByteArray("\x00" "abc\n", 5), {}},
-        {"text then nul", QByteArray("one\r\ntwo\r\n\x00three\r\n", 17), {"one", "two"}},
+        // A program file: a NUL is one more character, nothing behind it is lost.
+        {"executable", QByteArray("MZ\x90\x00\x03\x00\x00\x00\x04\x00\n\xFF\xFF", 13),
+         {QString::fromUtf16(u"MZ\u0090\0\u0003\0\0\0\u0004\0", 10), "\u00FF\u00FF"}},
+        {"nul first", QByteArray("\x00" "abc\n", 5), {QString::fromUtf16(u"\0abc", 4)}},
+        {"text then nul", QByteArray("one\r\ntwo\r\n\x00three\r\n", 17),
+         {"one", "two", QString::fromUtf16(u"\0three", 6)}},
         // Not UTF-8 and no signature: Windows-1252 byte for byte, unassigned bytes included.
         {"code page", "\x80\x81\x8D\x8F\x90\x9D\xFF caf\xE9\n",
          {"\u20AC\u0081\u008D\u008F\u0090\u009D\u00FF caf\u00E9"}},
         {"utf-8 without signature", "caf\xC3\xA9\n", {"caf\u00E9"}},
         {"invalid utf-8 after signature", "\xEF\xBB\xBF" "ok\nbad \xC3\x28\n", {},
-         "No mapping for the Unicode character exists in the target multi-byte code page."},
+         "Cannot open file \"%1\". It is not valid UTF-8 after its UTF-8 signature."},
         {"cut utf-8 after signature", "\xEF\xBB\xBF" "ok\n\xE2\x82", {},
-         "No mapping for the Unicode character exists in the target multi-byte code page."},
+         "Cannot open file \"%1\". It is not valid UTF-8 after its UTF-8 signature."},
         {"utf-16 odd byte count", QByteArray("\xFF\xFE" "a\0b\0\n\0c", 9), {"ab", "\uFFFD"}},
         {"utf-16 big endian", "\xFE\xFF" + QByteArray(utf16be(u"x\r\ny\u00E9")), {"x", "y\u00E9"}},
         {"signature only", "\xFF\xFE", {}},
@@ -105,7 +107,8 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
         WriteBytes(path, c.bytes);
         dialogs.boxes.clear();
         OpenWithKeys(1, path);
-        EXPECT_EQ(form->FileName(1), path);
+        // The caption names the text on screen: the file, or the one kept after an error.
+        EXPECT_EQ(form->FileName(1), c.error.isEmpty() ? path : keptPath);
         EXPECT_FALSE(form->FilesCompared());
         if (c.error.isEmpty()) {
             EXPECT_TRUE(dialogs.boxes.empty());
@@ -115,7 +118,7 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
         } else {
             ASSERT_EQ(dialogs.boxes.size(), 1u);
             EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
-            EXPECT_EQ(dialogs.boxes[0].text, c.error);
+            EXPECT_EQ(dialogs.boxes[0].text, c.error.arg(path));
             EXPECT_EQ(dialogs.boxes[0].icon, ILxDialogs::BoxIcon::Error);
             // The side keeps its text, its rows and its dialog's folder.
             EXPECT_EQ(form->Lines1.ToStringList(), QStringList{"kept"});
@@ -147,15 +150,11 @@ TEST_F(Hostile, RandomBinariesCompareMergeAndSaveWithoutLoss)
     dialogs.saveAnswers.push_back(saved);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(dialogs.boxes.empty());
-    const QByteArray bytes = ReadBytes(saved);
-    EXPECT_EQ(bytes, LinesBytes(form->Lines2.ToStringList(), "\n"));
-    QStringDecoder strict(QStringConverter::Utf8);
-    const QString back = strict(bytes);
-    EXPECT_FALSE(strict.hasError());
-    EXPECT_EQ(back, form->Lines2.ToStringList().join("\n") + "\n");
+    // Read as Windows-1252 byte for byte, written back the same way.
+    EXPECT_EQ(ReadBytes(saved), two);
 }
 
-TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveWithTheFirstBreak)
+TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveAsTheyWere)
 {
     // The same lines ended by CR LF, CR, LF and LF CR (which adds an empty line), against
     // a clean CR LF file of those lines.
@@ -168,7 +167,7 @@ TEST_F(Hostile, MixedLineBreaksCompareAsTheirLinesAndSaveWithTheFirstBreak)
     ASSERT_TRUE(Run(A().actMergeFromFile1));
     dialogs.saveAnswers.push_back(work.filePath("saved.txt"));
     Key(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(ReadBytes(work.filePath("saved.txt")), ReadBytes(work.filePath("clean.txt")));
+    EXPECT_EQ(ReadBytes(work.filePath("saved.txt")), ReadBytes(work.filePath("mixed.txt")));
 }
 
 TEST_F(Hostile, EmptyFileAgainstALargeOneComparesNothing)
@@ -283,7 +282,6 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
     } cases[] = {
         {fifo, "It is a pipe, not a regular file."},
         {"/dev/zero", "It is a device, not a regular file."},
-        {"/dev/null", "It is a device, not a regular file."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -297,6 +295,13 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
         EXPECT_EQ(form->History1.first(), c.path);
     }
 
+    // /dev/null, what git hands over for a missing side, is an empty text.
+    dialogs.boxes.clear();
+    OpenWithKeys(1, "/dev/null");
+    EXPECT_EQ(dialogs.boxes.size(), 0u);
+    EXPECT_TRUE(form->Lines1.IsEmpty());
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "(none)");
+
     // Dropped from a file manager onto side 2: the same message, and the drop is taken.
     dialogs.boxes.clear();
     QMimeData data;
@@ -309,6 +314,7 @@ TEST_F(Hostile, PipesAndDevicesChosenInTheDialog)
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
               QString("Cannot open file \"%1\". It is a pipe, not a regular file.").arg(fifo));
-    EXPECT_EQ(form->FileName(2), fifo);
+    // The side keeps its pasted text, and its caption no file name.
+    EXPECT_EQ(form->FileName(2), "");
     EXPECT_EQ(form->Lines2.ToStringList(), (QStringList{"kept", "other"}));
 }

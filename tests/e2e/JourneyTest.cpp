@@ -178,10 +178,9 @@ TEST_F(Journey, ADayFromFirstStartToTheNext)
     EXPECT_EQ(dialogs.saveAsks[0].initialPath, LxExtractFilePath(v1Path));
     EXPECT_TRUE(dialogs.boxes.empty());
     const QByteArray bytes = ReadBytes(merged);
-    // Side 1's file has LF breaks and a signature; the merge keeps its breaks, not its
-    // signature.
-    EXPECT_EQ(bytes, LinesBytes(expected, "\n"));
-    EXPECT_TRUE(bytes.startsWith("// Weighted sums for the report generator.\n// Gr\xC3\xBC\xC3\x9F" "e"));
+    // Side 1's file has LF breaks and a signature; the merge keeps both.
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF" + LinesBytes(expected, "\n"));
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF// Weighted sums for the report generator.\n// Gr\xC3\xBC\xC3\x9F" "e"));
     EXPECT_TRUE(form->IsMerging());
 
     // --- a colour from the legend, a font, the split; close with Ctrl+F4 ------------------

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -98,24 +99,29 @@ std::vector<TReadCase> ReadCases()
         {"LfLf", B("a\n\n"), {"a", ""}},
         {"SingleBreak", B("\r\n"), {""}},
         {"SingleCr", B("\r"), {""}},
-        {"NulEndsText",
+        // A NUL is a character of its line: nothing behind it is lost.
+        {"NulInLine",
          B("a\x00"
            "b"),
-         {"a"}},
+         {QString::fromUtf16(u"a\0b", 3)}},
         {"NulAfterBreak",
          B("a\r\n\x00"
            "b\r\n"),
-         {"a"}},
+         {"a", QString::fromUtf16(u"\0b", 2)}},
         {"LeadingNul",
          B("\x00"
            "abc"),
-         {}},
+         {QString::fromUtf16(u"\0abc", 4)}},
         {"TabsAndSpacesKept", B(" \ta \t\r\n"), {" \ta \t"}},
         {"Utf8Signed", B("\xEF\xBB\xBF") + csMixed.toUtf8() + "\r\nb", {csMixed, "b"}},
         {"Utf8Unsigned", csMixed.toUtf8() + "\nb", {csMixed, "b"}},
         {"Utf16LE", Utf16(csMixed + "\r\nb\r\n", false), {csMixed, "b"}},
         {"Utf16BE", Utf16(csMixed + "\r\nb\r\n", true), {csMixed, "b"}},
-        {"Utf16NulEndsText", Utf16("a\nb" + QString(QChar(0)) + "c", false), {"a", "b"}},
+        {"Utf16NulKept", Utf16("a\nb" + QString(QChar(0)) + "c", false),
+         {"a", "b" + QString(QChar(0)) + "c"}},
+        // Without a signature, UTF-16 is known by its NUL bytes.
+        {"Utf16LEPlain", Utf16(csMixed + "\r\nb", false).mid(2), {csMixed, "b"}},
+        {"Utf16BEPlain", Utf16("ab\ncd", true).mid(2), {"ab", "cd"}},
         {"Utf16SignatureOnly", B("\xFF\xFE"), {}},
         // A signature behind the signature is text, not a second signature.
         {"Utf8SecondSignatureKept",
@@ -130,8 +136,13 @@ std::vector<TReadCase> ReadCases()
         {"ShortSignatureIsText", B("\xEF\xBB"), {QStringLiteral("ï»")}},
         {"OneByteFF", B("\xFF"), {QStringLiteral("ÿ")}},
         {"Cp1252Latin", B("caf\xE9\r\n\xA0\xFF"), {QStringLiteral("café"), Nbsp + "ÿ"}},
-        // A sequence cut off at the end is not valid UTF-8, so the whole file is 1252.
-        {"Cp1252CutOffUtf8", B("\xC3\xA4\xC3"), {QStringLiteral("Ã¤Ã")}},
+        // A sequence cut off at the end is one invalid byte amid UTF-8: it is kept as its
+        // stand-in, the rest stays UTF-8.
+        {"CutOffUtf8IsKept", B("\xC3\xA4\xC3"), {QStringLiteral("ä") + QChar(0xDCC3)}},
+        {"StrayBytesAmidUtf8",
+         B("caf\xC3\xA9 \xFF\xED\xA0\x80\n\xE2\x82\xAC \xC3\xBC\xC3\xB6"),
+         {QStringLiteral("café ") + QChar(0xDCFF) + QChar(0xDCED) + QChar(0xDCA0) + QChar(0xDC80),
+          QStringLiteral("€ üö")}},
         {"Cp1252Unassigned",
          B("\x81\x8D\x8F\x90\x9D"),
          {QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)}},
@@ -293,16 +304,21 @@ TEST_F(TReaderFiles, RecordsEncodingAndLineBreaks)
         {"cr lf then lf", B("a\r\nb\nc"), {C::Utf8, L::CRLF, true}, "UTF-8, mixed line breaks"},
         {"lf cr is lf then cr", B("a\n\rb"), {C::Utf8, L::LF, true}, "UTF-8, mixed line breaks"},
         {"cr then cr lf", B("a\r\r\nb"), {C::Utf8, L::CR, true}, "UTF-8, mixed line breaks"},
-        {"breaks behind a nul are not text",
+        {"breaks behind a nul are text",
          B("a\nb\x00\r\n"),
-         {C::Utf8, L::LF, false},
-         "UTF-8, LF"},
+         {C::Utf8, L::LF, true, 0, true},
+         "binary file (NUL bytes), UTF-8, mixed line breaks"},
         {"utf-8 signature", B("\xEF\xBB\xBF" "a\r\n"), {C::Utf8Signed, L::CRLF, false},
          "UTF-8 with signature, CR LF"},
         {"utf-16 le", Utf16("a\r\nb", false), {C::Utf16LE, L::CRLF, false}, "UTF-16 LE, CR LF"},
         {"utf-16 be", Utf16("a\nb\n", true), {C::Utf16BE, L::LF, false}, "UTF-16 BE, LF"},
-        {"one stray byte", B("caf\xC3\xA9\n\xE9\n"), {C::Windows1252, L::LF, false},
-         "Windows-1252, LF"},
+        {"one stray byte", B("caf\xC3\xA9\n\xE9\n"), {C::Utf8, L::LF, false, 1},
+         "UTF-8 with 1 invalid byte, LF"},
+        {"code page", B("caf\xE9\n"), {C::Windows1252, L::LF, false}, "Windows-1252, LF"},
+        {"utf-16 le without signature", Utf16("a\r\nb", false).mid(2),
+         {C::Utf16LEPlain, L::CRLF, false}, "UTF-16 LE without signature, CR LF"},
+        {"utf-16 be without signature", Utf16("a\nb", true).mid(2),
+         {C::Utf16BEPlain, L::LF, false}, "UTF-16 BE without signature, LF"},
         {"short signature", B("\xEF\xBB"), {C::Windows1252, L::None, false},
          "Windows-1252, no line break"},
     };
@@ -325,7 +341,7 @@ TEST(SetTextStr, SplitsClipboardText)
     SetTextStr(Lines, u"x\r\ny\n\rz\r");
     EXPECT_EQ(Lines, (QStringList{"x", "y", "", "z"}));
     SetTextStr(Lines, QStringView(u"a\0b", 3));
-    EXPECT_EQ(Lines, QStringList{"a"});
+    EXPECT_EQ(Lines, QStringList{QString::fromUtf16(u"a\0b", 3)});
     SetTextStr(Lines, u"");
     EXPECT_TRUE(Lines.isEmpty());
 }
@@ -351,17 +367,25 @@ TEST(Cp1252Fallback, EveryHighByteMapsToOneCharacter)
         EXPECT_EQ(Line[b - 0x80].unicode(), b);
 }
 
-TEST(Cp1252Fallback, InvalidByteNearEndOfLongFileDecodesWholeFile)
+// One stray byte near the end of a long UTF-8 file leaves every other character as it is;
+// a file with no UTF-8 beyond ASCII is Windows-1252.
+TEST(Cp1252Fallback, StrayByteNearEndOfLongUtf8FileKeepsUtf8)
 {
     QByteArray Data;
     for (int i = 0; i < 10000; ++i)
         Data.append("line \xC3\xA4\r\n");
     Data.append("\xE9");
     QStringList Lines;
-    LinesFromBytes(Lines, Data);
+    TTextFormat Format;
+    LinesFromBytes(Lines, Data, &Format);
     ASSERT_EQ(Lines.size(), 10001);
-    EXPECT_EQ(Lines.front(), QStringLiteral("line Ã¤"));
-    EXPECT_EQ(Lines.back(), QStringLiteral("é"));
+    EXPECT_EQ(Lines.front(), QStringLiteral("line ä"));
+    EXPECT_EQ(Lines.back(), QString(QChar(0xDCE9)));
+    EXPECT_EQ(Format.Coding, TTextCoding::Utf8);
+    EXPECT_EQ(Format.InvalidBytes, 1);
+    LinesFromBytes(Lines, QByteArray("caf\xE9\r\nna\xEFve"), &Format);
+    EXPECT_EQ(Lines, (QStringList{"café", "naïve"}));
+    EXPECT_EQ(Format.Coding, TTextCoding::Windows1252);
 }
 
 TEST_F(TReaderFiles, InvalidUtf8AfterSignatureFailsAndKeepsList)
@@ -375,7 +399,16 @@ TEST_F(TReaderFiles, InvalidUtf8AfterSignatureFailsAndKeepsList)
                                      "a\xC3"),
                                    B("\xEF\xBB\xBF\xC0\xAF"), B("\xEF\xBB\xBF\xED\xA0\x80")}) {
         SCOPED_TRACE(Data.toHex().toStdString());
-        ExpectReadError(Write(Data), csNoMapping);
+        const QString Path = Write(Data);
+        ExpectReadError(Path, "Cannot open file \"" + Path +
+                                  "\". It is not valid UTF-8 after its UTF-8 signature.");
+        QStringList Lines{QStringLiteral("kept")};
+        try {
+            LinesFromBytes(Lines, Data);
+            ADD_FAILURE() << "no error";
+        } catch (const ELxReadError &E) {
+            EXPECT_EQ(E.message(), csNoMapping);
+        }
     }
 }
 
@@ -399,6 +432,38 @@ TEST_F(TReaderFiles, UnreadableFileNamesSystemReason)
     const QString Path = Write("secret");
     ASSERT_EQ(::chmod(QFile::encodeName(Path).constData(), 0), 0);
     ExpectReadError(Path, "Cannot open file \"" + Path + "\". Permission denied");
+}
+
+// What git and shells hand over: /dev/null for a missing side, /dev/fd/N for `<(command)`,
+// whose writer may still be writing when the read begins.
+TEST_F(TReaderFiles, DevNullIsEmptyAndHandedPipesAreReadToTheirEnd)
+{
+    QStringList Lines{QStringLiteral("old")};
+    TTextFormat Format;
+    LoadFromFile(Lines, QStringLiteral("/dev/null"), &Format);
+    EXPECT_TRUE(Lines.isEmpty());
+    EXPECT_EQ(TextFormatName(Format), "UTF-8, no line break");
+
+    int Ends[2];
+    ASSERT_EQ(::pipe(Ends), 0);
+    QByteArray Text;
+    for (int i = 0; i < 20000; ++i) // well past what a pipe holds at once
+        Text += "line " + QByteArray::number(i) + "\r\n";
+    std::thread Writer([&] {
+        for (qsizetype Done = 0; Done < Text.size();) {
+            const ssize_t n = ::write(Ends[1], Text.constData() + Done, size_t(Text.size() - Done));
+            if (n <= 0)
+                break;
+            Done += n;
+        }
+        ::close(Ends[1]);
+    });
+    LoadFromFile(Lines, QStringLiteral("/dev/fd/%1").arg(Ends[0]), &Format);
+    Writer.join();
+    ::close(Ends[0]);
+    ASSERT_EQ(Lines.size(), 20000);
+    EXPECT_EQ(Lines.back(), "line 19999");
+    EXPECT_EQ(TextFormatName(Format), "UTF-8, CR LF");
 }
 
 TEST_F(TReaderFiles, NonRegularFilesAreRefusedWithoutReading)

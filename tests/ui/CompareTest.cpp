@@ -96,25 +96,30 @@ TEST_F(WindowTest, MissingFileFallsBackToItsBackupAndBack)
     EXPECT_EQ(Rows(1), QStringList{"itself|0|0"});
     EXPECT_EQ(form->pnlCaptionLeft->btnFileKind->text(), "File");
 
-    // Neither file nor backup: the error box, nothing else changes.
+    // Neither file nor backup: the error box, nothing else changes; the caption still names
+    // the file whose text is shown.
     Open(1, dir.filePath("nothing.txt"));
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "Error");
     EXPECT_EQ(dialogs.boxes[0].text, "Open File Failed.");
     EXPECT_EQ(Rows(1), QStringList{"itself|0|0"});
-    EXPECT_EQ(form->FileName(1), dir.filePath("nothing.txt"));
+    EXPECT_EQ(form->FileName(1), dir.filePath("plain.txt"));
 }
 
 TEST_F(WindowTest, ReaderErrorsReachTheApplicationBox)
 {
-    Open(1, WriteFile("ok.txt", "kept\n"));
-    Open(1, WriteFile("bad.txt", QByteArray("\xEF\xBB\xBF" "a\xFF\n")));
+    const QString ok = WriteFile("ok.txt", "kept\n");
+    Open(1, ok);
+    const QString bad = WriteFile("bad.txt", QByteArray("\xEF\xBB\xBF" "a\xFF\n"));
+    Open(1, bad);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "Dravlin");
     EXPECT_EQ(dialogs.boxes[0].text,
-              "No mapping for the Unicode character exists in the target multi-byte code "
-              "page.");
+              "Cannot open file \"" + bad + "\". It is not valid UTF-8 after its UTF-8 signature.");
     EXPECT_EQ(Rows(1), QStringList{"kept|0|0"});
+    // The caption names the text on screen, with how it was read.
+    EXPECT_EQ(form->FileName(1), ok);
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8, LF");
 }
 
 TEST_F(WindowTest, HistoryKeepsEightAndIgnoresCase)
@@ -264,6 +269,23 @@ TEST_F(WindowTest, BothViewsScrollToTheEndOfTheWidestRowOfEitherSide)
     EXPECT_EQ(View(1)->HorzExtent(), 256 * View(1)->AveCharWidth());
     EXPECT_LT(View(1)->HorzScroll(), View(1)->HorzExtent());
     EXPECT_EQ(View(2)->HorzScroll(), View(1)->HorzScroll());
+}
+
+// One drag of the thumb to the far right shows the end of a very long row at the right
+// edge: neither short of it nor past it.
+TEST_F(WindowTest, OneDragToTheFarRightShowsTheEndOfAVeryLongRow)
+{
+    const QString longRow = QStringLiteral("var a=f(b,c);").repeated(228000 / 13) + "end";
+    Paste(1, "short\nsame");
+    Paste(2, longRow + "\nsame");
+    ASSERT_TRUE(Run(A().actCompare));
+    QScrollBar *bar = View(1)->horizontalScrollBar();
+    View(1)->HScroll(TDiffControl::sbThumbPosition, bar->maximum());
+    const int width = View(2)->viewport()->width(), ave = View(2)->AveCharWidth();
+    auto columnAt = [&](int x) { return View(2)->ClientPtToTextPoint(QPoint(x, 4)).x(); };
+    QTRY_COMPARE(columnAt(width - ave), longRow.size());
+    EXPECT_GE(columnAt(width - 4 * ave), longRow.size() - 6);
+    EXPECT_EQ(View(1)->HorzScroll(), View(2)->HorzScroll());
 }
 
 TEST_F(WindowTest, StripClickAndMarker)

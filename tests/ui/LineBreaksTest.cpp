@@ -28,11 +28,11 @@ TEST_F(MergeTest, MergedFileKeepsThePrimaryFilesFirstLineBreak)
          "a\r\nx\r\n"},
         {"intersection takes side 1's cr", "a\rb\r", "a\r\nx\r\n",
          &TActionList::actMergeFromNeither, "a\r\r"},
-        {"the first break decides", "a\r\nb\nc\n", "a\nx\nc\n", &TActionList::actMergeFromFile1,
-         "a\r\nb\r\nc\r\n"},
-        {"no break gives lf", "a", "b", &TActionList::actMergeFromFile1, "a\n"},
-        {"utf-16 is written as utf-8", Utf16Le("a\r\n\u00E9"), "a\n", &TActionList::actMergeFromFile1,
-         "a\r\n\xC3\xA9\r\n"},
+        {"each line keeps its own break", "a\r\nb\nc\n", "a\nx\nc\n",
+         &TActionList::actMergeFromFile1, "a\r\nb\nc\n"},
+        {"no final break stays so", "a", "b", &TActionList::actMergeFromFile1, "a"},
+        {"utf-16 stays utf-16", Utf16Le("a\r\n\u00E9"), "a\n", &TActionList::actMergeFromFile1,
+         Utf16Le("a\r\n\u00E9")},
         {"pasted gives lf", "", "a\r\nx\r\n", &TActionList::actMergeFromFile1, "a\nb\n"},
     };
     for (const auto &c : cases) {
@@ -61,11 +61,10 @@ TEST_F(MergeTest, EachSideShowsHowItWasRead)
     EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8, LF");
     EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, CR LF");
 
-    // One stray byte in a UTF-8 file: the whole file was read as Windows-1252.
+    // One stray byte in a UTF-8 file: the file stays UTF-8, the byte is carried through.
     Open(1, WriteFile("stray.txt", "gr\xC3\xBC\xC3\x9F" "e\r\n\xE9\r\n"));
-    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "Windows-1252, CR LF");
-    EXPECT_EQ(form->Lines1.Line(0).ToString(),
-              QString::fromUtf8("gr\xC3\x83\xC2\xBC\xC3\x83\xC5\xB8" "e"));
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8 with 1 invalid byte, CR LF");
+    EXPECT_EQ(form->Lines1.Line(0).ToString(), QString::fromUtf8("gr\xC3\xBC\xC3\x9F" "e"));
     Open(1, WriteFile("mixed.txt", "\xEF\xBB\xBF" "a\nb\r\n"));
     EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "UTF-8 with signature, mixed line breaks");
 
@@ -80,4 +79,53 @@ TEST_F(MergeTest, EachSideShowsHowItWasRead)
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(form->Lines2.ToStringList(), QStringList{"x"});
     EXPECT_EQ(form->pnlCaptionRight->FormatText(), "UTF-8, no line break");
+}
+
+// A taken character that the start file's encoding cannot store: the user is asked, and
+// only a yes writes the file, as UTF-8; the merge pane says how the text will be saved.
+TEST_F(MergeTest, CharacterTheStartFileCannotStoreAsksBeforeSavingAsUtf8)
+{
+    Open(1, WriteFile("one.txt", "caf\xE9\r\nx\r\n"));
+    Open(2, WriteFile("two.txt", "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n"));
+    ASSERT_TRUE(Run(A().actCompare));
+    Merge(A().actMergeFromFile1);
+    EXPECT_EQ(form->lblMergeFormat->text(), "Merged text, saved as Windows-1252, CR LF");
+    DoubleClick(2, 1);
+    ASSERT_EQ(Merged(), (QStringList{"caf\u00E9", "\u4E2D"}));
+    const QString path = dir.filePath("merged.txt");
+    WriteFile("merged.txt", "old");
+    form->OutputFileName = path;
+
+    Run(A().actSaveMerged); // no answer: Cancel
+    ASSERT_EQ(dialogs.actionAsks.size(), 1u);
+    EXPECT_EQ(dialogs.actionAsks[0].text, "The merged text holds characters that Windows-1252 "
+                                          "cannot store. Save it as UTF-8?");
+    EXPECT_EQ(dialogs.actionAsks[0].action, "Save as &UTF-8");
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_TRUE(form->MergeUnsaved());
+
+    dialogs.actionAnswers.push_back(true);
+    Run(A().actSaveMerged);
+    EXPECT_EQ(ReadBytes(path), "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n");
+    EXPECT_EQ(form->lblMergeFormat->text(), "Merged text, saved as UTF-8, CR LF");
+    EXPECT_EQ(Status(), "Saved to " + path);
+    EXPECT_FALSE(form->MergeUnsaved());
+}
+
+// A NUL byte is a character like any other: files that differ behind it differ, and the
+// side says plainly that it holds a binary file.
+TEST_F(MergeTest, FilesWithNulBytesAreShownWholeAndCalledBinary)
+{
+    const QString one = WriteFile("one.bin", QByteArray("head\0same\ntail one\n", 19));
+    Open(1, one);
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "binary file (NUL bytes), UTF-8, LF");
+    EXPECT_EQ(Status(), "  " + one + " is a binary file: it holds NUL bytes. ");
+    Open(2, WriteFile("two.bin", QByteArray("head\0diff\ntail one\n", 19)));
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(Status(), "  Changes: 1 ");
+    Merge(A().actMergeFromFile1);
+    const QString path = dir.filePath("merged.bin");
+    dialogs.saveAnswers.push_back(path);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(path), QByteArray("head\0same\ntail one\n", 19));
 }

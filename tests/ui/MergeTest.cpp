@@ -308,3 +308,21 @@ TEST_F(MergeTest, AFailedSaveLeavesTheOldFileAndTellsWhy)
     EXPECT_TRUE(dialogs.boxes[0].text.contains(gone));
     EXPECT_TRUE(form->IsMerging());
 }
+
+// The block editor gives back what it holds, character for character: no-break spaces stay,
+// and line and paragraph separators stay inside their line (no line is cut as surplus).
+TEST_F(MergeTest, BlockEditorKeepsSeparatorsAndNoBreakSpaces)
+{
+    const QString odd = QStringLiteral("a\u00A0b\u2028c\u2029d");
+    Compare("x\n" + odd + "\ny\nz", "x\nchanged\nchanged too\nz");
+    Merge(A().actMergeFromFile1);
+    Press(3, 1);
+    ASSERT_EQ(View(3)->FocusLength(), 2);
+    ASSERT_EQ(View(3)->Lines().Texts().mid(1, 2), (QStringList{odd, "y"}));
+    AnswerEditor([](TLxDiffEditorForm &d) {
+        d.Memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(d.Memo, "!");
+    });
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(Merged(), (QStringList{"x", odd, "y!", "z"}));
+}

@@ -129,3 +129,42 @@ TEST_F(MergeTest, StartOnThreeFilesTakesRemotesOwnChanges)
     EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
+
+// A conflict where one branch emptied the file: the empty side still compares, and every
+// line of the other side is one block to take or leave. git's temporary files stay out of
+// the recent lists.
+TEST_F(MergeTest, StartWithAnEmptySideAndAMergedFileMergesEveryLineAsOneBlock)
+{
+    const QString one = WriteFile("bzlib_LOCAL_25248.h", "");
+    const QString two = WriteFile("bzlib_REMOTE_25248.h", "a\nb\n");
+    const QString merged = WriteFile("merged.txt", "<<<<<<< conflict\n");
+    form->StartWith({one, two}, merged);
+    ASSERT_TRUE(form->FilesCompared());
+    EXPECT_EQ(Status(), "  Changes: 1 ");
+    ASSERT_TRUE(form->IsMerging());
+    EXPECT_TRUE(Merged().isEmpty());
+    EXPECT_TRUE(form->History1.isEmpty());
+    EXPECT_TRUE(form->History2.isEmpty());
+
+    View(2)->setFocus();
+    Press(2, 0);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), "a\nb\n");
+}
+
+// What git difftool hands over for an added file: /dev/null is an empty text, and the
+// other side shows as one added block.
+TEST_F(MergeTest, DevNullIsAnEmptyTextAndTheOtherSideAllAdded)
+{
+    const QString two = WriteFile("added.txt", "a\nb\n");
+    form->StartWith({"/dev/null", two}, QString());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "(none)");
+    ASSERT_TRUE(form->FilesCompared());
+    EXPECT_EQ(Status(), "  Changes: 1 ");
+    EXPECT_EQ(View(2)->Lines().ColorIndex(0), 1);
+    EXPECT_EQ(View(2)->Lines().ColorIndex(1), 1);
+    EXPECT_TRUE(form->History1.isEmpty());
+    EXPECT_EQ(form->History2, QStringList{two});
+}

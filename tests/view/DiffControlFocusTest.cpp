@@ -162,9 +162,11 @@ TEST(DiffControlFocus, NextAndPreviousDifference)
           {false, true, 37, {40, 3}},
           {false, true, 0, {2, 2}},
           {false, false, 0, {2, 2}}}},
+        // From the top, the difference on the third row is the first one reached.
         {"blocks off: from the top row",
          false,
-         {{true, true, 37, {0, 0}},
+         {{true, true, 0, {0, 0}},
+          {true, true, 37, {0, 0}},
           {true, true, 40, {0, 0}},
           {true, true, 67, {0, 0}},
           {true, false, 67, {0, 0}},
@@ -185,6 +187,25 @@ TEST(DiffControlFocus, NextAndPreviousDifference)
             EXPECT_EQ(T.Block(), S.Block);
         }
     }
+}
+
+// Differences on the first and the last line are reached by keys alone, with blocks (as
+// a merge needs them) and without.
+TEST(DiffControlFocus, FirstAndLastLineDifferencesAreReached)
+{
+    for (bool Blocks : {true, false}) {
+        SCOPED_TRACE(Blocks);
+        TFocusView T({2, 0, 0}, 20); // three lines, only the first changed
+        T.View->SetUseFocusRect(Blocks);
+        EXPECT_TRUE(T.View->GotoNextDiff());
+        if (Blocks)
+            EXPECT_EQ(T.Block(), TBlock(0, 1));
+        EXPECT_EQ(T.View->CurrentRow(), 0);
+    }
+    TFocusView Last({0, 0, 1}, 20);
+    Last.View->SetUseFocusRect(true);
+    EXPECT_TRUE(Last.View->GotoPrioDiff());
+    EXPECT_EQ(Last.Block(), TBlock(2, 1));
 }
 
 TEST(DiffControlFocus, StartRowsOutsideTheListEndNavigationQuietly)

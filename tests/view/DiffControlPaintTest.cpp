@@ -205,6 +205,34 @@ TEST(DiffControlPaint, ZeroWidthCharactersHideNoText)
     }
 }
 
+// Characters that draw as nothing (NUL and the other controls, the line and paragraph
+// separators) show as symbols, one for one, in rows held either way; a tab stays a tab.
+TEST(DiffControlPaint, ControlsAndSeparatorsShowAsSymbols)
+{
+    const struct
+    {
+        char16_t Char, Symbol;
+    } Cases[] = {{0x0000, 0x2400}, {0x001B, 0x241B}, {0x007F, 0x2421},
+                 {0x2028, 0x21B5}, {0x2029, 0x00B6}};
+    for (const auto &C : Cases) {
+        SCOPED_TRACE(int(C.Char));
+        TPaintView T;
+        T.SetClient(400, 60);
+        const QString Row = QString(3, QChar(C.Char));
+        T.View->Lines().AddLineInfo(Row, 1, 0);
+        T.View->Lines().AddLineInfo(TLineStore(QStringList{Row}), 0, 2, 0);
+        for (int R = 0; R < 2; ++R) {
+            EXPECT_EQ(T.View->Lines().Strings(R), QString(3, QChar(C.Symbol)));
+            EXPECT_EQ(T.View->Lines().Text(R).ToString(), Row); // the text itself stays
+            EXPECT_GE(InkSpan(T.Render(), T.G(), 399, T.Top(R), T.Top(R) + 15).first, 0);
+        }
+    }
+    TPaintView Tab;
+    Tab.SetClient(400, 60);
+    Tab.View->Lines().AddLineInfo(QStringLiteral("\t\t"), 1, 0);
+    EXPECT_EQ(Tab.View->Lines().Strings(0), QStringLiteral("\t\t"));
+}
+
 TEST(DiffControlPaint, TheLastCharacterOfTheWidestRowCanBeScrolledIntoView)
 {
     // The horizontal range covers the widest row, counted in average widths; where the

@@ -43,6 +43,13 @@ TEST(LineChanges, MatchMarksTheFewestCharacters)
         {"blanks", "a = b", "a=b", false, false, "a[ ]=[ ]b", "a=b"},
         {"blanks ignored", "a = b", "a=c", false, true, "a = [b]", "a=[c]"},
         {"blanks ignored, only blanks differ", "\tx  y", "x y", false, true, "\tx  y", "x y"},
+        // A comment facing a statement is a line replaced, not edited: no speckles.
+        {"too different", "// the total", "int b = 2;", false, false, "// the total",
+         "int b = 2;"},
+        {"half kept is an edit", "ab", "ax", false, false, "a[b]", "a[x]"},
+        {"changed accent marks its letter", QStringLiteral("cafe\u0301!"),
+         QStringLiteral("cafe\u0300!"), false, false, QStringLiteral("caf[e\u0301]!"),
+         QStringLiteral("caf[e\u0300]!")},
         {"surrogate pair is one character", QString::fromUtf8("a\xF0\x9F\x98\x80" "b"),
          QString::fromUtf8("a\xF0\x9F\x98\x81" "b"), false, false,
          QString::fromUtf8("a[\xF0\x9F\x98\x80]b"), QString::fromUtf8("a[\xF0\x9F\x98\x81]b")},
@@ -91,9 +98,14 @@ TEST(LineChanges, UnmarkedCharactersAreALongestCommonSubsequence)
                 Lcs[I][J] = A[I - 1] == B[J - 1] ? Lcs[I - 1][J - 1] + 1
                                                  : std::max(Lcs[I - 1][J], Lcs[I][J - 1]);
         const TLineMatch M = MatchWithinLine(A, B, false, false, Engine);
+        const int Longest = Lcs[A.size()][B.size()];
+        if (TooDifferent(Longest, int(A.size()), int(B.size()))) {
+            EXPECT_TRUE(M.Changed1.empty() && M.Changed2.empty());
+            continue;
+        }
         const QString Common = Unmarked(A, M.Changed1);
         EXPECT_EQ(Common, Unmarked(B, M.Changed2));
-        EXPECT_EQ(Common.size(), Lcs[A.size()][B.size()]);
+        EXPECT_EQ(Common.size(), Longest);
     }
 }
 
@@ -189,6 +201,27 @@ std::vector<int> ColumnsOf(const QImage &Img, int Y, const QColor &Colour)
         if (Pixel(Img, X, Y) == Colour)
             Columns.push_back(X);
     return Columns;
+}
+
+// A changed range that runs from left-to-right text into right-to-left text: its two
+// characters are drawn far apart, and only they are marked, not the letters between.
+TEST(LineChanges, MarksLandOnTheChangedGlyphsInMixedDirections)
+{
+    TPairViews P;
+    P.Fill({QStringLiteral("value x\u05D0\u05D1\u05D2\u05D3")},
+           {QStringLiteral("value y\u05D4\u05D1\u05D2\u05D3")});
+    const TCharRanges *Ranges = P.Changes.Changed(1, 0);
+    ASSERT_TRUE(Ranges);
+    ASSERT_EQ(*Ranges, (TCharRanges{{6, 8}}));
+    const QImage Img = P.Side1.Render();
+    const int Y = P.Side1.View->Geometry().RowTop(0) + 1;
+    const std::vector<int> Shaded = ColumnsOf(Img, Y, ChangedCharsShade(P.Modified));
+    ASSERT_FALSE(Shaded.empty());
+    int Spans = 1;
+    for (size_t I = 1; I < Shaded.size(); ++I)
+        Spans += Shaded[I] != Shaded[I - 1] + 1;
+    EXPECT_EQ(Spans, 2); // x, and alef at the far end of the right-to-left run
+    EXPECT_LT(int(Shaded.size()), 3 * P.Side1.View->AveCharWidth());
 }
 
 TEST(LineChanges, PaintedPairShowsTheShadeUnderTheChangedCharacterOnly)
