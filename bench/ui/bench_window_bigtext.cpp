@@ -4,10 +4,16 @@
 // memory, the progress texts and the worst stall of the event loop during the comparison.
 //
 //   bench_window_bigtext [--lines N] [--percent P] [--runs R] [--dir DIR] [--accessible]
+//                       [--actions]
 //
 // Defaults: 1,000,000 lines, 1 % changed, 3 timed runs; the pair is written into a fresh
 // temporary folder unless --dir names one (files reused when present). --accessible runs
-// the same journey with the accessibility layer on, as under a screen reader.
+// the same journey with the accessibility layer on, as under a screen reader. --actions
+// runs instead, R times, the commands a person waits on and reports for each the longest
+// the event loop did not run while it ran: comparing the pair, switching Ignore Blank Space
+// and Ignore Case (on, then off), and on side 1 against its own first half (one deleted
+// block of half the rows) starting the merge from side 2, taking the block over (Ctrl+M),
+// undo, redo and saving the merged text (Ctrl+S).
 #include "BenchAccessible.h"
 #include "BenchChild.h"
 
@@ -81,6 +87,7 @@ struct Options {
     int runs = 3;
     QString dir;
     bool accessible = false;
+    bool actions = false;
 };
 
 // Ticks every 5 ms while started; a tick is late by as long as the event loop did not
@@ -248,6 +255,19 @@ public:
         return Ms(NowNs() - t0);
     }
 
+    // Runs a command as a key press would and lets the window paint what it left; returns
+    // the longest wait of the event loop meanwhile. The probe must be running.
+    double Act(QAction *action)
+    {
+        const int64_t t0 = NowNs();
+        Run(action);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return fProbe.WorstGapMs(t0, NowNs());
+    }
+    EventLoopProbe &Probe() { return fProbe; }
+    TLxScriptedDialogs &Dialogs() { return fDialogs; }
+
     double Save(const QString &path)
     {
         fDialogs.saveAnswers.push_back(path);
@@ -347,6 +367,8 @@ bool ParseArgs(int argc, char **argv, Options &opts)
             opts.dir = QString::fromLocal8Bit(argv[++i]);
         else if (std::strcmp(argv[i], "--accessible") == 0)
             opts.accessible = true;
+        else if (std::strcmp(argv[i], "--actions") == 0)
+            opts.actions = true;
         else
             return false;
     }
@@ -363,6 +385,74 @@ bool EnsurePair(const char *self, int lines, double percent, const QString &a,
     const ChildRun gen = RunChild({self, "--generate", std::to_string(lines),
                                    std::to_string(percent), a.toStdString(), b.toStdString()});
     return gen.started && gen.exitCode == 0;
+}
+
+// The worst wait of the event loop per command over opts.runs rounds. Side 1 is the big
+// text throughout; the pair's comparison stands for every comparison, and side 1 against
+// its own first half gives one block of half its rows, the biggest a merge step takes.
+int RunActions(Journey &journey, const Options &opts, const QString &a, const QString &b,
+               const QString &half, const QString &saved)
+{
+    TActionList &act = *journey.Form().Actions;
+    std::vector<std::pair<const char *, std::vector<double>>> table = {
+        {"start and compare (1 % pair)", {}},
+        {"Ignore Blank Space (on, off)", {}},
+        {"Ignore Case (on, off)", {}},
+        {"merge from side 2 (start merge mode)", {}},
+        {"take over the block (Ctrl+M)", {}},
+        {"undo", {}},
+        {"redo", {}},
+        {"save the merged text (Ctrl+S)", {}},
+    };
+    auto record = [&](int row, double ms) { table[size_t(row)].second.push_back(ms); };
+    journey.OpenSide(1, a);
+    const int blockRow = opts.lines / 2;
+    for (int r = 0; r < opts.runs; ++r) {
+        journey.Probe().Start();
+        journey.Dialogs().openAnswers.push_back(b);
+        journey.Act(act.actOpen2);
+        record(0, journey.Act(act.actCompare));
+        const QString status = journey.Form().StatusBar1->PanelText(3);
+        record(1, journey.Act(act.actIgnoreBlanks));
+        record(2, journey.Act(act.actIgnoreCase));
+        record(1, journey.Act(act.actIgnoreBlanks));
+        record(2, journey.Act(act.actIgnoreCase));
+        if (journey.Form().StatusBar1->PanelText(3) != status)
+            std::printf("  warning: status \"%s\" after the options, \"%s\" before\n",
+                        qPrintable(journey.Form().StatusBar1->PanelText(3)), qPrintable(status));
+
+        journey.Dialogs().openAnswers.push_back(half);
+        journey.Act(act.actOpen2);
+        journey.Act(act.actCompare);
+        record(3, journey.Act(act.actMergeFromFile2));
+        TDiffControl *side1 = journey.Form().DiffControl1;
+        side1->setFocus();
+        side1->SetTopVisibleLine(blockRow);
+        side1->SetFocusStart(blockRow);
+        journey.Form().SyncScroll(side1);
+        if (side1->FocusLength() != opts.lines - blockRow)
+            std::printf("  warning: the block has %d rows\n", side1->FocusLength());
+        record(4, journey.Act(act.actMergeFocusedText));
+        record(5, journey.Act(act.actUndo));
+        record(6, journey.Act(act.actRedo));
+        journey.Dialogs().saveAnswers.push_back(saved);
+        record(7, journey.Act(act.actSaveMerged));
+        journey.Probe().Stop();
+        const qint64 size = QFileInfo(saved).size(), expected = QFileInfo(a).size();
+        if (size != expected)
+            std::printf("  warning: saved %lld bytes, side 1 has %lld\n", size, expected);
+        QFile::remove(saved);
+        std::printf("round %d:", r + 1);
+        for (const auto &[label, waits] : table)
+            std::printf(" %.0f", waits.empty() ? 0.0 : waits.back());
+        std::printf(" ms; peak RSS %.0f MB\n", double(PeakRssKb()) / 1024);
+    }
+    std::printf("\nworst wait of the event loop, %d lines, %d rounds (ms): worst / median\n",
+                opts.lines, opts.runs);
+    for (const auto &[label, waits] : table)
+        std::printf("  %-40s %7.1f %7.1f\n", label, *std::max_element(waits.begin(), waits.end()),
+                    Median(waits));
+    return 0;
 }
 
 int RunBench(const char *self, const Options &opts)
@@ -389,6 +479,17 @@ int RunBench(const char *self, const Options &opts)
                                               : QAccessible::isActive() ? "on (platform bridge)"
                                                                         : "off");
     std::printf("window up: peak RSS %.0f MB\n", double(PeakRssKb()) / 1024);
+    if (opts.actions) {
+        const QString half = dir.filePath(QString("half1_%1.txt").arg(opts.lines));
+        if (!QFileInfo::exists(half)) {
+            const std::string cmd = "head -n " + std::to_string(opts.lines / 2) + " '" +
+                                    a.toStdString() + "' > '" + half.toStdString() + "'";
+            const ChildRun head = RunChild({"sh", "-c", cmd});
+            if (!head.started || head.exitCode != 0)
+                return 2;
+        }
+        return RunActions(journey, opts, a, b, half, dir.filePath("merged.txt"));
+    }
 
     const auto diffMinimal = [&] {
         const ChildRun run =
@@ -486,7 +587,7 @@ int main(int argc, char **argv)
     Options opts;
     if (!ParseArgs(argc, argv, opts)) {
         std::fputs("usage: bench_window_bigtext [--lines N] [--percent P] [--runs R] "
-                   "[--dir DIR] [--accessible]\n",
+                   "[--dir DIR] [--accessible] [--actions]\n",
                    stderr);
         return 1;
     }

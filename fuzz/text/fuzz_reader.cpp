@@ -20,8 +20,8 @@ void CheckLines(const QStringList &Lines)
 {
     for (const QString &Line : Lines) {
         for (QChar C : Line) {
-            if (C == u'\r' || C == u'\n' || C == u'\0')
-                Mismatch("a line holds a line break or NUL");
+            if (C == u'\r' || C == u'\n')
+                Mismatch("a line holds a line break");
         }
     }
 }

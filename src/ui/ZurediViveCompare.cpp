@@ -86,8 +86,16 @@ void TLxZurediViveForm::actCompareExecute()
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
     const QString optionText = CompareOptionText(ignoreCase, ignoreBlanks);
     // A side loaded from a file has been hashed while it loaded, with the options as they
-    // were then; only what no longer fits is hashed here.
-    UpdatePrints(Lines1, Lines2, ignoreCase, ignoreBlanks, Prints1, Prints2);
+    // were then; only what no longer fits is hashed here, off this thread for big texts
+    // (a million lines take 80-190 ms).
+    if (!Prints1.Fits(Lines1, ignoreCase, ignoreBlanks) ||
+        !Prints2.Fits(Lines2, ignoreCase, ignoreBlanks)) {
+        RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
+            UpdatePrints(Lines1, Lines2, ignoreCase, ignoreBlanks, Prints1, Prints2);
+        });
+        if (fCloseRequested)
+            return; // the window closes once this command has ended
+    }
     bool completed = false;
     {
         TComparisonRun run(fComparing, Actions->actCancel, [this] { ActionListUpdate(); });
@@ -148,8 +156,20 @@ void TLxZurediViveForm::DisplayDiffs()
             f->pbPos->update();
         }
     } finish{this};
-    ::DisplayDiffs(*Diff, Lines1, Lines2, Actions->actShowDiffOnly->isChecked(),
-                   DiffControl1->Lines(), DiffControl2->Lines());
+    const bool diffOnly = Actions->actShowDiffOnly->isChecked();
+    const qsizetype lines = Lines1.Count() + Lines2.Count();
+    if (lines < BackgroundFrom) {
+        ::DisplayDiffs(*Diff, Lines1, Lines2, diffOnly, DiffControl1->Lines(),
+                       DiffControl2->Lines());
+        return;
+    }
+    // A million rows take 70-170 ms to lay out: they are laid out off this thread into
+    // lists of their own, which the views then share; the views keep the rows they show
+    // until then.
+    TDiffLines left, right;
+    RunInBackground(lines, [&] { ::DisplayDiffs(*Diff, Lines1, Lines2, diffOnly, left, right); });
+    DiffControl1->Lines().Assign(left);
+    DiffControl2->Lines().Assign(right);
 }
 
 void TLxZurediViveForm::SetFilesCompared(bool Value)

@@ -4,6 +4,7 @@
 
 #include "ActionList.h"
 #include "AppErrors.h"
+#include "BackgroundWork.h"
 #include "CaptionBar.h"
 #include "Diff.h"
 #include "DiffControl.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -382,6 +384,32 @@ void TLxZurediViveForm::closeEvent(QCloseEvent *event)
             RunGuarded([&] { throw ELxError(store.Notice); });
     }
     event->accept();
+}
+
+void TLxZurediViveForm::RunInBackground(qsizetype Size, const std::function<void()> &Work)
+{
+    if (Size < BackgroundFrom) {
+        Work();
+        return;
+    }
+    // A close asked for meanwhile waited for the work; it is done once the command has
+    // ended (a comparison closes the window itself when it returns).
+    struct TCloseAfter {
+        TLxZurediViveForm *f;
+        ~TCloseAfter()
+        {
+            if (!f->fCloseRequested || f->fComparing)
+                return;
+            // Done from here: a close the user then cancels (an unsaved merge) is not
+            // left pending for the end of a later command.
+            QTimer::singleShot(0, f, [form = f] {
+                form->fCloseRequested = false;
+                form->close();
+            });
+        }
+    } closeAfter{this};
+    TBusyRun run(fWorking, [this] { ActionListUpdate(); });
+    RunOffWindowThread(Work);
 }
 
 void TLxZurediViveForm::resizeEvent(QResizeEvent *event)

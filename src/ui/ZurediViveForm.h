@@ -57,6 +57,9 @@ public:
     bool Comparing() const { return fComparing; }
     // A side's file is being read; the window keeps painting meanwhile.
     bool Loading() const { return fLoading; }
+    // Work too long for the window's thread runs on a worker (saving, hashing, laying out
+    // rows); the window keeps painting meanwhile and refuses commands.
+    bool Working() const { return fWorking; }
     TFileKind FileKind(int Side) const { return Side == 1 ? FFileKind1 : FFileKind2; }
     // How the side's text was read from its file; none while it is empty or pasted.
     const std::optional<TTextFormat> &TextFormat(int Side) const
@@ -162,6 +165,10 @@ public:
     // on. Tests may replace it (to hold a load open, say); it must heed Stop.
     std::function<TLineStore(const QString &Path, TTextFormat &Format, std::stop_token Stop)>
         ReadSide;
+    // Work over at least this many rows or lines (saving the merged text, hashing the
+    // sides, laying out a comparison) runs off the window's thread; below, it is too short
+    // to be worth a worker. Tests may lower it.
+    qsizetype BackgroundFrom = 100'000;
     // Clipboard text, read when pasting; tests may replace it.
     std::function<QString()> ClipboardText;
     bool ClipboardHasText = false;
@@ -195,7 +202,10 @@ private:
         TSidePrints Prints;
     };
     TLoadedSide ReadInBackground(const QString &Path);
-    bool Busy() const { return fComparing || fLoading; }
+    bool Busy() const { return fComparing || fLoading || fWorking; }
+    // Runs Work off the window's thread when Size reaches BackgroundFrom, else here.
+    // Prerequisites: as RunOffWindowThread.
+    void RunInBackground(qsizetype Size, const std::function<void()> &Work);
     TCaptionBar *SideCaption(int Side) const
     {
         return Side == 1 ? pnlCaptionLeft : pnlCaptionRight;
@@ -255,6 +265,7 @@ private:
     bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
     bool fComparing = false;
     bool fLoading = false;
+    bool fWorking = false;
     std::stop_source fLoadStop; // of the read under way
     bool fCloseRequested = false;
     bool fOptionsSaved = false;

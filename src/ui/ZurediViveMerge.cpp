@@ -80,7 +80,16 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
     fThreeWayConflicts.clear();
-    BuildMergeRows(mode, DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines());
+    // Built off this thread for big texts, with rows of their own: the first merge step
+    // would otherwise copy every row the merge still shares with the side (20 MB for a
+    // million rows) while the window waits.
+    TDiffLines rows;
+    const TDiffLines &side1 = DiffControl1->Lines(), &side2 = DiffControl2->Lines();
+    RunInBackground(side1.Count(), [&] {
+        BuildMergeRows(mode, side1, side2, rows);
+        rows.Detach();
+    });
+    DiffControlMerge->Lines().Assign(rows);
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
     DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
@@ -130,6 +139,9 @@ void TLxZurediViveForm::DiffCtrlMouseDown(TDiffControl *Sender, Qt::MouseButton,
 
 void TLxZurediViveForm::DiffCtrlDblClick(TDiffControl *Sender)
 {
+    // A merge step would change the rows that work off this thread is reading.
+    if (Busy())
+        return;
     if (!IsMerging()) {
         Actions->Execute(Actions->actGoto);
         return;
@@ -199,25 +211,29 @@ bool TLxZurediViveForm::SaveMerged()
             SaveFileName = path;
         } while (!ConfirmSaveThroughLink(this, path));
     }
-    QByteArray bytes;
-    if (withMarkers) {
-        bytes = *withMarkers;
-    } else {
-        try {
-            bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
-        } catch (const ECannotEncode &e) {
-            // Nothing is ever replaced by a stand-in: the user chooses another encoding or
-            // nothing is written.
-            const QString question = e.message() + QStringLiteral(" Save it as UTF-8?");
-            if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
-                                       QStringLiteral("Save as &UTF-8")))
-                return false;
-            fMergeTarget.Coding = TTextCoding::Utf8;
-            ShowMergeCoding();
-            bytes = MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget);
-        }
+    // Encoding and writing 50 MB, with the waits for the disk, take longer than a person
+    // may wait on the window: a failure comes back here all the same.
+    const qsizetype rows = DiffControlMerge->Lines().Count();
+    const auto write = [&] {
+        RunInBackground(rows, [&] {
+            SaveFileSafely(path, withMarkers ? *withMarkers
+                                             : MergedFileBytes(DiffControlMerge->Lines(),
+                                                               fMergeTarget));
+        });
+    };
+    try {
+        write();
+    } catch (const ECannotEncode &e) {
+        // Nothing is ever replaced by a stand-in: the user chooses another encoding or
+        // nothing is written.
+        const QString question = e.message() + QStringLiteral(" Save it as UTF-8?");
+        if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
+                                   QStringLiteral("Save as &UTF-8")))
+            return false;
+        fMergeTarget.Coding = TTextCoding::Utf8;
+        ShowMergeCoding();
+        write();
     }
-    SaveFileSafely(path, bytes);
     fSavedWithConflicts = withMarkers.has_value();
     StatusBar1->SetStatusText(QStringLiteral("Saved to %1").arg(LxDisplayPath(path)));
     DiffControlMerge->setAccessibleDescription(path);

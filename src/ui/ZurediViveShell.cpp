@@ -53,9 +53,9 @@ void TLxZurediViveForm::ActionListUpdate()
         tbMerge->setEnabled(false);
         return;
     }
-    if (fLoading) {
-        // While a side's file is read, closing is the one command; a close waits for the
-        // read to stop.
+    if (fLoading || fWorking) {
+        // While a side's file is read, or work runs off this thread, closing is the one
+        // command; a close waits for the read to stop or the work to end.
         for (QAction *action : a.All())
             action->setEnabled(action == a.actClose);
         mnuMergeOptions->menuAction()->setEnabled(false);

@@ -20,7 +20,7 @@ quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
 
 TDiffLines::TDiffLines(const TDiffLines &Other)
     : fTexts(Other.fTexts), fWords(Other.fWords), fStores(Other.fStores), fOwned(Other.fOwned),
-      fLongest(Other.fLongest)
+      fKeptOwned(Other.fKeptOwned), fLongest(Other.fLongest)
 {
 }
 
@@ -38,6 +38,12 @@ void TDiffLines::Reserve(int Rows)
     // these arrays (210 ms, 70 ms with the advice).
     LxAdviseHugePages(fTexts.constData(), size_t(fTexts.capacity()) * sizeof(TLineView));
     LxAdviseHugePages(fWords.constData(), size_t(fWords.capacity()) * sizeof(quint32));
+}
+
+void TDiffLines::Detach()
+{
+    fTexts.detach();
+    fWords.detach();
 }
 
 void TDiffLines::CheckListIndex(int Index) const
@@ -140,6 +146,69 @@ QStringList TDiffLines::Texts(int Start, int Length) const
     for (int i = Start; i < end; ++i)
         texts.append(Text(i).ToString());
     return texts;
+}
+
+TDiffLines TDiffLines::Rows(int Start, int Length) const
+{
+    if (Start < 0 || Length < 0 || qsizetype(Start) + Length > Count())
+        throw EDiffListError(Start);
+    TDiffLines rows;
+    rows.fTexts = fTexts.mid(Start, Length);
+    rows.fWords = fWords.mid(Start, Length);
+    rows.fStores = fStores;
+    rows.fOwned = fOwned;
+    rows.fKeptOwned = fKeptOwned;
+    for (const TLineView &text : std::as_const(rows.fTexts))
+        rows.fLongest = std::max(rows.fLongest, text.Size());
+    return rows;
+}
+
+void TDiffLines::KeepOwned(const QList<QString> &Owned)
+{
+    // A list shared with one kept already has the same buffer: rows put back again and
+    // again keep nothing more.
+    if (Owned.isEmpty() || Owned.constData() == fOwned.constData())
+        return;
+    for (const QList<QString> &kept : std::as_const(fKeptOwned))
+        if (kept.constData() == Owned.constData())
+            return;
+    fKeptOwned.push_back(Owned);
+}
+
+void TDiffLines::KeepAllOf(const TDiffLines &Source)
+{
+    if (&Source == this)
+        return;
+    for (const TLineStore &store : Source.fStores)
+        Keep(store);
+    KeepOwned(Source.fOwned);
+    for (const QList<QString> &owned : Source.fKeptOwned)
+        KeepOwned(owned);
+}
+
+void TDiffLines::SetRows(int Index, const TDiffLines &Source, int SourceIndex, int Length,
+                         bool Words)
+{
+    if (Length <= 0)
+        return;
+    CheckListIndex(Index);
+    CheckListIndex(Index + Length - 1);
+    Source.CheckListIndex(SourceIndex);
+    Source.CheckListIndex(SourceIndex + Length - 1);
+    KeepAllOf(Source);
+    // Written through one pointer each: the lists detach (once) here, not per row.
+    TLineView *to = fTexts.data() + Index;
+    quint32 *toWords = fWords.data() + Index;
+    const TLineView *from = Source.fTexts.constData() + SourceIndex;
+    const quint32 *fromWords = Source.fWords.constData() + SourceIndex;
+    for (int i = 0; i < Length; ++i) {
+        to[i] = from[i];
+        fLongest = std::max(fLongest, from[i].Size());
+    }
+    for (int i = 0; i < Length; ++i)
+        toWords[i] =
+            Words ? fromWords[i] : (toWords[i] & DIFF_COLOR_MASK) | (fromWords[i] & DIFF_NUM_MASK);
+    Changed();
 }
 
 TLineView TDiffLines::Own(const QString &S)
@@ -247,6 +316,7 @@ void TDiffLines::ClearRows()
     fWords.clear();
     fStores.clear();
     fOwned.clear();
+    fKeptOwned.clear();
     fWidened.clear();
     fLongest = 0;
 }
@@ -313,6 +383,7 @@ void TDiffLines::Assign(const TDiffLines &Other)
         fWords = Other.fWords;
         fStores = Other.fStores;
         fOwned = Other.fOwned;
+        fKeptOwned = Other.fKeptOwned;
         fWidened.clear(); // keys of stores this list may no longer hold
         fPlain.clear();
         fLongest = Other.fLongest;

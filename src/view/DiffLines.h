@@ -54,6 +54,9 @@ public:
     bool IsEmpty() const { return fTexts.empty(); }
     // Capacity hint for bulk fills; no notification.
     void Reserve(int Rows);
+    // Gives the list rows of its own where it shares them with another list (Assign and
+    // copies share them), so that its first change copies no row; no notification.
+    void Detach();
 
     // Row text as a string that shares the row's characters where it can: valid until the
     // list is cleared, reassigned or destroyed, so hold it no longer (Texts gives copies).
@@ -73,6 +76,16 @@ public:
     void SetText(int Index, const TDiffLines &Source, int SourceIndex);
     // Row texts Start .. Start+Length-1 as strings of their own (Length -1: to the end).
     QStringList Texts(int Start = 0, int Length = -1) const;
+    // Rows Start .. Start+Length-1 with their words, as a list that shares their characters
+    // with this one (no text is copied) and keeps them alive. Prerequisites: the rows exist,
+    // else EDiffListError.
+    TDiffLines Rows(int Start, int Length) const;
+    // Gives rows Index .. Index+Length-1 the texts of rows SourceIndex .. of Source, sharing
+    // the characters Source holds instead of copying them; with Words the packed words too,
+    // else each row keeps its colour and takes the source row's number. One notification.
+    // Prerequisites: both ranges exist, else EDiffListError before anything changes; Source
+    // is another list.
+    void SetRows(int Index, const TDiffLines &Source, int SourceIndex, int Length, bool Words);
     // Characters of the longest row: exact after a fill, Assign or Clear; it may stay above
     // the longest row once rows were shortened or deleted (kept cheap for big lists).
     qsizetype LongestLength() const { return fLongest; }
@@ -120,6 +133,9 @@ private:
     // A view of a copy of S that the list keeps.
     TLineView Own(const QString &S);
     void Keep(const TLineStore &Store);
+    // Keeps alive every character Source's views may point into.
+    void KeepAllOf(const TDiffLines &Source);
+    void KeepOwned(const QList<QString> &Owned);
 
     // Implicitly shared, so that copying a million rows (a merge starting from a side)
     // costs nothing until one of the copies changes.
@@ -129,6 +145,9 @@ private:
     // are deleted or replaced leave their text here until the list is cleared.
     QList<TLineStore> fStores;
     QList<QString> fOwned;
+    // Lists of strings that rows taken from other lists point into (a snapshot of rows
+    // put back, say), each kept once however often its rows come back.
+    QList<QList<QString>> fKeptOwned;
     // Rows held one byte a character, widened for Strings: first character -> the row.
     // Rows shown with symbols for characters that draw as nothing are kept here as well.
     mutable QHash<const void *, QString> fWidened;

@@ -9,12 +9,7 @@ TMergeRowsSnapshot Snapshot(const TDiffLines &Merge, int Start, int Length)
 {
     TMergeRowsSnapshot S;
     S.Start = Start;
-    S.Rows.Reserve(Length);
-    for (int R = Start; R < Start + Length; ++R) {
-        const int I = S.Rows.AddLineInfo(QString(), 0, 0);
-        S.Rows.SetText(I, Merge, R);
-        S.Rows.SetWord(I, Merge.Word(R));
-    }
+    S.Rows = Merge.Rows(Start, Length);
     return S;
 }
 
@@ -23,11 +18,9 @@ void Restore(TDiffLines &Merge, const TMergeRowsSnapshot &S)
     // Merge steps never change the count of merge rows, and merge mode ends before
     // anything else could.
     LX_ASSERT(S.Start + S.Count() <= Merge.Count());
-    TDiffLinesUpdate Bracket(Merge);
-    for (int I = 0; I < S.Count(); ++I) {
-        Merge.SetText(S.Start + I, S.Rows, I);
-        Merge.SetWord(S.Start + I, S.Rows.Word(I));
-    }
+    // The rows' own views go back: no text is owned again, so taking a step back and forth
+    // any number of times keeps the memory where it was.
+    Merge.SetRows(S.Start, S.Rows, 0, S.Count(), true);
 }
 
 } // namespace

@@ -24,8 +24,9 @@ struct TFocusBlock
 using TMergeFocus = std::array<TFocusBlock, 3>;
 
 // Rows Start .. Start + Count() - 1 of the merge rows: texts and packed words. The texts
-// share the line stores they view, so rows put back are again the lines of their file
-// (and are saved with those lines' own breaks).
+// are views that share the merge rows' characters and the line stores they view, so rows
+// put back are again the lines of their file (and are saved with those lines' own breaks),
+// a step costs 20 bytes a row however long its lines, and putting it back copies nothing.
 struct TMergeRowsSnapshot
 {
     int Start = 0;

@@ -54,10 +54,9 @@ void BuildMergeRows(TMergeMode Mode, const TDiffLines &Side1, const TDiffLines &
 void MergeBlock(const TDiffLines &Source, int Start, int Length, TDiffLines &Merge)
 {
     CheckBlock(Source, Start, Length, Merge);
-    for (int r = Start; r < Start + Length; ++r) {
-        Merge.SetText(r, Source, r);
-        Merge.SetLineNum(r, Source.LineNum(r));
-    }
+    // One pass and one notification however big the block: the views share the side's
+    // line store, and each row's colour stays.
+    Merge.SetRows(Start, Source, Start, Length, false);
 }
 
 void RebuildBlock(TDiffLines &Merge, int Start, int Length, QStringList EditorLines)

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -161,4 +163,43 @@ TEST(QtDialogs, OpenDialogShowsCaptionsKeepsTheEntryAndLeavesTheConfigFolderAlon
         QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     EXPECT_TRUE(written.isEmpty()) << written.join(", ").toStdString();
     qputenv("XDG_CONFIG_HOME", oldConfig);
+}
+
+// The unsaved-merge question answers to Alt+S and Alt+D, and the encoding question names
+// its action and cancels by default.
+TEST(QtDialogs, QuestionsAnswerToTheirAccelerators)
+{
+    using A = ILxDialogs::SaveAnswer;
+    for (const auto &[key, answer] : {std::pair{Qt::Key_S, A::Save}, std::pair{Qt::Key_D, A::Discard}}) {
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&timer, key = key] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                timer.stop();
+                box->activateWindow();
+                EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+                // Through the window, as a key from the keyboard comes, shortcuts included.
+                QTest::keyClick(box->windowHandle(), key, Qt::AltModifier);
+                // The button clicks itself a moment later; should the key do nothing, the
+                // box is cancelled so that the test fails instead of waiting.
+                QTimer::singleShot(5000, box, [box] { QMetaObject::invokeMethod(box, "reject"); });
+            }
+        });
+        timer.start();
+        EXPECT_EQ(LxDialogs().askSave(nullptr, "Dravlin", "Save it?"), answer);
+    }
+    QTimer timer;
+    timer.setInterval(0);
+    QStringList buttons;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget *box = QApplication::activeModalWidget()) {
+            timer.stop();
+            for (QPushButton *b : box->findChildren<QPushButton *>())
+                buttons << b->text();
+            QTest::keyClick(box, Qt::Key_Return); // the default: Cancel
+        }
+    });
+    timer.start();
+    EXPECT_FALSE(LxDialogs().askAction(nullptr, "Dravlin", "Save it as UTF-8?", "Save as &UTF-8"));
+    EXPECT_TRUE(buttons.contains("Save as &UTF-8"));
 }

@@ -159,6 +159,47 @@ TEST(DiffLines, RowsShareTheCharactersOfTheirStore)
     EXPECT_EQ(Other.Strings(3), "plain");
 }
 
+TEST(DiffLines, BlocksOfRowsShareTheirCharactersAndOutliveTheirSource)
+{
+    TDiffLines Target;
+    Target.AddLineInfo(QStringLiteral("t0"), 1, 2);
+    Target.AddLineInfo(QStringLiteral("t1"), 2, 2);
+    Target.AddLineInfo(QStringLiteral("t2"), 3, 0);
+    int Changes = 0;
+    Target.OnChange = [&] { ++Changes; };
+    const void *StoreLine = nullptr;
+    {
+        const TLineStore Store(QStringList{"s0", "s1"});
+        TDiffLines Source;
+        Source.AddLineInfo(Store, 0, 7, 3);
+        Source.AddLineInfo(QStringLiteral("own"), 8, 3); // a string the source owns
+        StoreLine = Store.Line(0).Data();
+        Target.SetRows(0, Source, 0, 2, false);
+    } // store and source are gone; the rows hold what they need
+    EXPECT_EQ(Changes, 1);
+    EXPECT_EQ(Target.Text(0).Data(), StoreLine);
+    EXPECT_EQ(Target.Texts(), (QStringList{"s0", "own", "t2"}));
+    // Without words each row keeps its colour and takes the number.
+    EXPECT_EQ(Target.Word(0), 0x20000007u);
+    EXPECT_EQ(Target.Word(1), 0x20000008u);
+
+    const TDiffLines Slice = Target.Rows(1, 2);
+    Target.Clear();
+    EXPECT_EQ(Slice.Texts(), (QStringList{"own", "t2"}));
+    TDiffLines Back;
+    Back.AddLineInfo(QStringLiteral("x"), 1, 1);
+    Back.AddLineInfo(QStringLiteral("y"), 2, 1);
+    Back.SetRows(0, Slice, 0, 2, true);
+    EXPECT_EQ(Back.Texts(), (QStringList{"own", "t2"}));
+    EXPECT_EQ(Back.Word(0), 0x20000008u);
+    EXPECT_EQ(Back.Word(1), 3u);
+    // Ranges are checked before anything changes.
+    EXPECT_THROW(Back.SetRows(1, Slice, 0, 2, true), EDiffListError);
+    EXPECT_THROW(Back.SetRows(0, Slice, 1, 2, true), EDiffListError);
+    EXPECT_THROW(Slice.Rows(1, 2), EDiffListError);
+    EXPECT_EQ(Back.Texts(), (QStringList{"own", "t2"}));
+}
+
 TEST(DiffLines, UpdateBracketsSendOneNotificationWhenTheOutermostCloses)
 {
     TDiffLines L;
