@@ -1,6 +1,7 @@
 #include "TextGen.h"
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -139,4 +140,14 @@ TextLines WhollyDifferent(const TextLines &base)
     for (std::string &line : out)
         line += " // v2";
     return out;
+}
+
+bool WriteLines(const char *path, const TextLines &lines)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string &line : lines) {
+        out.write(line.data(), std::streamsize(line.size()));
+        out.put('\n');
+    }
+    return bool(out);
 }

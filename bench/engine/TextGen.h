@@ -17,3 +17,6 @@ TextLines ApplyChanges(const TextLines &base, double fraction, uint32_t seed);
 
 // Same shape, but no line equal to any line of base.
 TextLines WhollyDifferent(const TextLines &base);
+
+// Writes the lines to path, each ended by LF; false when the file cannot be written.
+bool WriteLines(const char *path, const TextLines &lines);

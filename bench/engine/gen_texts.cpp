@@ -6,21 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-
-namespace {
-
-bool Write(const char *path, const TextLines &lines)
-{
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string &line : lines) {
-        out.write(line.data(), std::streamsize(line.size()));
-        out.put('\n');
-    }
-    return bool(out);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,7 +20,7 @@ int main(int argc, char **argv)
     const TextLines other = std::strcmp(argv[2], "different") == 0
                                 ? WhollyDifferent(base)
                                 : ApplyChanges(base, std::atof(argv[2]) / 100, seed + 1);
-    if (!Write(argv[3], base) || !Write(argv[4], other)) {
+    if (!WriteLines(argv[3], base) || !WriteLines(argv[4], other)) {
         std::perror("bench_engine_gen");
         return 2;
     }

@@ -6,21 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-
-namespace {
-
-bool Write(const char *path, const TextLines &lines)
-{
-    std::ofstream out(path, std::ios::binary);
-    for (const std::string &line : lines) {
-        out.write(line.data(), std::streamsize(line.size()));
-        out.put('\n');
-    }
-    return bool(out);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -33,8 +18,9 @@ int main(int argc, char **argv)
     const uint32_t seed = argc == 7 ? uint32_t(std::strtoul(argv[6], nullptr, 10)) : 1;
     const TextLines base = GenerateSource(lines, seed);
     // Seeds far apart: the two sides change different places, as two branches do.
-    if (!Write(argv[3], base) || !Write(argv[4], ApplyChanges(base, fraction, seed + 1)) ||
-        !Write(argv[5], ApplyChanges(base, fraction, seed + 1000003))) {
+    if (!WriteLines(argv[3], base) ||
+        !WriteLines(argv[4], ApplyChanges(base, fraction, seed + 1)) ||
+        !WriteLines(argv[5], ApplyChanges(base, fraction, seed + 1000003))) {
         std::perror("bench_merge_gen");
         return 2;
     }
