@@ -11,8 +11,10 @@ FUZZ_SECONDS ?= 60
 # `make test-sanitize`: the whole suite built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (leak checks on) in a folder of its own, then run.
 SAN_BUILD ?= build-sanitize
+# Leak checks stop the process's threads through ptrace; a machine that refuses it gets the
+# run without them, and says so, rather than a suite that cannot start.
 SAN_ENV = QT_QPA_PLATFORM=offscreen \
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	ASAN_OPTIONS=detect_leaks=$$leaks:abort_on_error=1:strict_string_checks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
@@ -42,7 +44,13 @@ test-sanitize: setup
 	@test -f $(SAN_BUILD)/CMakeCache.txt || cmake -S . -B $(SAN_BUILD) \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVLIN_SANITIZE=ON -DDRAVLIN_BUILD_BENCH=OFF
 	cmake --build $(SAN_BUILD) -j$(JOBS)
-	cd $(SAN_BUILD) && $(SAN_ENV) ctest --output-on-failure -LE heavy -j$(JOBS)
+	cd $(SAN_BUILD) && leaks=1 && \
+	if QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 bin/test_app --gtest_list_tests 2>&1 | \
+		grep -q "LeakSanitizer has encountered a fatal error"; then \
+		echo "test-sanitize: LeakSanitizer cannot run here (ptrace refused); leak checks off"; \
+		leaks=0; \
+	fi && \
+	$(SAN_ENV) ctest --output-on-failure -LE heavy -j$(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
