@@ -187,6 +187,7 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
     }
     SetScrollCoupling(false, false);
     fMergeHistory.Clear();
+    EndThreeWay();
     StatusBar1->SetStatusText(QString());
     pnlDisplay->hide();
     pnlMerge->hide();

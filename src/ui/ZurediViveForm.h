@@ -243,8 +243,11 @@ private:
     TMergeTarget fMergeTarget; // the file the merge started from, as it is written
     int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
-    // Three-way merge (ZurediViveThreeWay.cpp): its conflict blocks, empty in a two-way
-    // merge, and the labels of their markers (LOCAL's and REMOTE's file).
+    // Three-way merge (ZurediViveThreeWay.cpp): on while the views show a three-way merge's
+    // rows; its blocks, its conflict blocks, and the labels of their markers (LOCAL's and
+    // REMOTE's file).
+    bool fThreeWay = false;
+    std::vector<TThreeWayBlock> fThreeWayBlocks;
     std::vector<TThreeWayBlock> fThreeWayConflicts;
     QString fThreeWayLocalLabel, fThreeWayRemoteLabel;
     bool fSavedWithConflicts = false;
@@ -255,14 +258,17 @@ private:
     // File menu: a base file chosen for the two sides on screen; the merge starts over as
     // a three-way merge.
     void ChooseBase();
-    // Takes the blocks only REMOTE (side 2) changed into the merge just begun and notes
-    // the conflicts. Nothing when the sides do not show the texts merged.
+    // Lays the merge just begun out as a three-way merge of the sides over Input's base:
+    // the three views show the regions row for row, the merge pane git's merged text.
+    // Regions are used when the sides show Input's texts; otherwise the sides are merged.
     void ApplyThreeWay(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
                        const QString &LocalLabel, const QString &RemoteLabel);
     // Before a save of a three-way merge with conflicts left: asks whether to save with
     // markers. False when the user declines; Bytes then gets nothing. With no conflict
     // left Bytes stays empty and the merge rows are saved as in a two-way merge.
     bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
+    // The three-way merge is over (a new comparison, another merge): nothing of it is left.
+    void EndThreeWay();
     bool fComparing = false;
     bool fLoading = false;
     bool fWorking = false;

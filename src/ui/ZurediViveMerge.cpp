@@ -79,7 +79,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     else if (Sender == Actions->actMergeFromNeither)
         mode = TMergeMode::Intersection;
     DiffControlMerge->KillFocus();
-    fThreeWayConflicts.clear();
+    EndThreeWay();
     // Built off this thread for big texts, with rows of their own: the first merge step
     // would otherwise copy every row the merge still shares with the side (20 MB for a
     // million rows) while the window waits.

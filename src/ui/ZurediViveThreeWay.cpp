@@ -1,7 +1,7 @@
-// The three-way start: LOCAL and REMOTE compared as two files are, merge mode from LOCAL,
-// and every block that only REMOTE changed taken over at once, as git's merge takes it, so
-// the user is left with the conflicts alone. The rules live in src/merge and
-// src/workspace (ThreeWayBlocks); this is the wiring.
+// The three-way merge: merge mode from LOCAL with the views laid out from the merge's
+// regions, so the merge pane holds git's merged text and the user is left with the
+// conflicts alone. The rules live in src/merge and src/workspace (ThreeWayRows,
+// ThreeWayBlocks); this is the wiring.
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
@@ -10,6 +10,7 @@
 #include "MergeRows.h"
 #include "TextReader.h"
 #include "ThreeWayBlocks.h"
+#include "ThreeWayRows.h"
 
 #include "LxDialogs.h"
 
@@ -30,25 +31,75 @@ void TLxZurediViveForm::StartThreeWay(const TThreeWayFiles &Merge, const QString
     ApplyThreeWay(Merge.Input, Merge.Regions, Files[0], Files[1]);
 }
 
+namespace {
+
+bool SameLines(const TLineStore &A, const TLineStore &B)
+{
+    if (A.Count() != B.Count())
+        return false;
+    for (qsizetype i = 0; i < A.Count(); ++i)
+        if (!(A.Line(i) == B.Line(i)))
+            return false;
+    return true;
+}
+
+// A last line without a break is another line to git's merge than one with it.
+bool EndsWithBreak(const TLineStore &Lines)
+{
+    return Lines.IsEmpty() || Lines.Break(Lines.Count() - 1) != TLineBreak::None;
+}
+
+} // namespace
+
 void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
                                       const std::vector<TMergeRegion> &Regions,
                                       const QString &LocalLabel, const QString &RemoteLabel)
 {
-    // The sides must show the texts that were merged (a file may have changed between).
-    if (!IsMerging() || Lines1.Count() != Input.Lines[mtLocal].Count() ||
-        Lines2.Count() != Input.Lines[mtRemote].Count())
+    if (!IsMerging())
         return;
-    for (const TThreeWayBlock &block :
-         ThreeWayBlocks(DiffControl1->Lines(), DiffControl2->Lines(), Regions)) {
-        if (block.Owner == TBlockOwner::Remote)
-            MergeBlock(DiffControl2->Lines(), block.Start, block.Length,
-                       DiffControlMerge->Lines());
-        else if (block.Owner == TBlockOwner::Conflict)
+    // The rows view the sides' own lines, so that saving knows LOCAL's lines for the start
+    // file's. A file that changed between the two reads is merged again as the side shows it.
+    std::vector<TMergeRegion> own;
+    const std::vector<TMergeRegion> *regions = &Regions;
+    TThreeWayRows rows;
+    RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
+        if (!SameLines(Lines1, Input.Lines[mtLocal]) || !SameLines(Lines2, Input.Lines[mtRemote])) {
+            TMergeInput input;
+            input.Lines = {Input.Lines[mtBase], Lines1, Lines2};
+            input.FinalBreak = {Input.FinalBreak[mtBase], EndsWithBreak(Lines1),
+                                EndsWithBreak(Lines2)};
+            own = MergeTexts(input, TMergeStyle::Merge);
+            regions = &own;
+        }
+        rows = LayOutThreeWay(Input.Lines[mtBase], Lines1, Lines2, *regions);
+    });
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->KillFocus();
+    DiffControl1->Lines().Assign(rows.Local);
+    DiffControl2->Lines().Assign(rows.Remote);
+    DiffControlMerge->Lines().Assign(rows.Merge);
+    DiffControlMerge->SetMaxLineNum(int(std::max(Lines1.Count(), Lines2.Count())));
+    fThreeWay = true;
+    fThreeWayBlocks = std::move(rows.Blocks);
+    fThreeWayConflicts.clear();
+    for (const TThreeWayBlock &block : fThreeWayBlocks)
+        if (block.Owner == TBlockOwner::Conflict)
             fThreeWayConflicts.push_back(block);
-    }
     fThreeWayLocalLabel = LocalLabel;
     fThreeWayRemoteLabel = RemoteLabel;
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        view->SetTopVisibleLine(0);
+    SyncScroll(DiffControl1);
+    SyncHorzExtent();
+    UpdateFileBmp();
     ShowThreeWayStatus();
+}
+
+void TLxZurediViveForm::EndThreeWay()
+{
+    fThreeWay = false;
+    fThreeWayBlocks.clear();
+    fThreeWayConflicts.clear();
 }
 
 void TLxZurediViveForm::ChooseBase()
@@ -59,9 +110,18 @@ void TLxZurediViveForm::ChooseBase()
     if (path.isEmpty() || !MayDiscardMerge())
         return;
     TMergeInput input;
-    LoadFromFile(input.Lines[mtBase], path);
+    TTextFormat format;
+    LoadFromFile(input.Lines[mtBase], path, &format);
     input.Lines[mtLocal] = Lines1;
     input.Lines[mtRemote] = Lines2;
+    input.FinalBreak = {EndsWithBreak(input.Lines[mtBase]), EndsWithBreak(Lines1),
+                        EndsWithBreak(Lines2)};
+    // The merge starts over from the two-way rows of the sides.
+    if (fThreeWay) {
+        EndThreeWay();
+        if (!fComparisonOutdated)
+            DisplayDiffs();
+    }
     const std::vector<TMergeRegion> regions = MergeTexts(input, TMergeStyle::Merge);
     actMergeFromExecute(Actions->actMergeFromFile1);
     const QString local = FileName(1), remote = FileName(2);

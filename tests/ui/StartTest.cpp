@@ -131,7 +131,8 @@ TEST_F(MergeTest, StartOnThreeFilesTakesRemotesOwnChanges)
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
-// Next and previous conflict go from conflict to conflict, past the blocks the merge took.
+// Next and previous conflict go from conflict to conflict, past the blocks the merge took
+// (a conflict has room for both its versions: the first takes rows 1 and 2).
 TEST_F(MergeTest, ThreeWayConflictNavigation)
 {
     const QString base = WriteFile("base.txt", "a\nb\nc\nd\ne\nf\ng\nh\ni\nj\n");
@@ -143,8 +144,8 @@ TEST_F(MergeTest, ThreeWayConflictNavigation)
     const struct {
         QAction *action;
         int row;
-    } steps[] = {{A().actNextConflict, 1}, {A().actNextConflict, 8},
-                 {A().actNextConflict, 8}, {A().actPrioConflict, 1}};
+    } steps[] = {{A().actNextConflict, 1}, {A().actNextConflict, 9},
+                 {A().actNextConflict, 9}, {A().actPrioConflict, 1}};
     for (const auto &step : steps) {
         ASSERT_TRUE(Run(step.action));
         for (int view = 1; view <= 3; ++view)
