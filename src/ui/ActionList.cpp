@@ -35,6 +35,8 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
                        options);
     actDelColor = Make("actDelColor", "Deleted Line", "Set Color of Deleted Line", {}, -1,
                        options);
+    actConflictColor = Make("actConflictColor", "&Conflict", "Set Color of Conflict", {}, -1,
+                            options);
     actFont = Make("actFont", "&Font...", "Set Font", Qt::CTRL | Qt::Key_F, 29, options);
 
     actCompare = Make("actCompare", "Source Code &Compare", "Source Code Compare", Qt::Key_F9,
@@ -64,6 +66,15 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
                                Qt::CTRL | Qt::Key_M, 46, actions);
     actEditFocusedText = Make("actEditFocusedText", "&Edit Current Text", "Edit Current Text",
                               Qt::CTRL | Qt::Key_E, 12, actions);
+    // Ctrl+Shift with the initial of the side that comes first; no other command uses them.
+    actTakeLocalFirst = Make("actTakeLocalFirst", "Take Both, &Local First",
+                             "Take both versions: LOCAL's, then REMOTE's",
+                             Qt::CTRL | Qt::SHIFT | Qt::Key_L, -1, actions);
+    actTakeRemoteFirst = Make("actTakeRemoteFirst", "Take Both, Remote F&irst",
+                              "Take both versions: REMOTE's, then LOCAL's",
+                              Qt::CTRL | Qt::SHIFT | Qt::Key_R, -1, actions);
+    actShowBase = Make("actShowBase", "Show &Base", "Show the base in place of the merged text",
+                       Qt::CTRL | Qt::SHIFT | Qt::Key_B, -1, actions, true);
     actUndo = Make("actUndo", "&Undo", "Undo", Qt::CTRL | Qt::Key_Z, -1, actions);
     actRedo = Make("actRedo", "&Redo", "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, -1, actions);
     actRedo->setShortcuts({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y});

@@ -20,12 +20,14 @@ public:
     // Options
     QAction *actIgnoreBlanks, *actIgnoreCase, *actShowDiffOnly, *actWithinLines;
     QAction *actSplitHorizontally;
-    QAction *actAddColor, *actModColor, *actDelColor, *actFont;
+    QAction *actAddColor, *actModColor, *actDelColor, *actConflictColor, *actFont;
     // Actions
     QAction *actCompare, *actCompareEx, *actCancel, *actNextDiff, *actPrioDiff, *actGoto;
     QAction *actMergeFromFile1, *actMergeFromFile2, *actMergeFromNeither;
     QAction *actMergeFocusedText, *actEditFocusedText, *actUndo, *actRedo;
     QAction *actNextConflict, *actPrioConflict;
+    // Three-way merge: both versions of a block, in either order; the base in the merge pane.
+    QAction *actTakeLocalFirst, *actTakeRemoteFirst, *actShowBase;
     QAction *actFind, *actFindNext, *actFindPrevious, *actGotoLine, *actCopy;
 
     const QList<QAction *> &All() const { return fAll; }

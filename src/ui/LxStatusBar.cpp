@@ -7,6 +7,8 @@
 #include <QToolTip>
 
 static const char *const LegendTexts[3] = {"+", "!", "-"};
+// Changed by LOCAL, by REMOTE, alike by both; conflicts.
+static const char *const ThreeWayLegendTexts[4] = {"L", "R", "=", "C"};
 
 TLxStatusBar::TLxStatusBar(QWidget *parent) : QWidget(parent)
 {
@@ -17,8 +19,20 @@ TLxStatusBar::TLxStatusBar(QWidget *parent) : QWidget(parent)
 QString TLxStatusBar::PanelText(int index) const
 {
     if (index >= 0 && index < 3)
-        return QString::fromLatin1(LegendTexts[index]);
+        return QString::fromLatin1(fThreeWay ? ThreeWayLegendTexts[index] : LegendTexts[index]);
+    if (index == 5)
+        return fThreeWay ? QString::fromLatin1(ThreeWayLegendTexts[3]) : QString();
     return index == 3 ? fStatusText : index == 4 ? fPositionText : QString();
+}
+
+void TLxStatusBar::SetThreeWayLegend(bool On)
+{
+    if (On == fThreeWay)
+        return;
+    fThreeWay = On;
+    update();
+    for (int k : {0, 1, 2})
+        NotifyNameChanged(this, k);
 }
 
 void TLxStatusBar::SetStatusText(const QString &text)
@@ -35,11 +49,12 @@ void TLxStatusBar::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     p.setPen(palette().color(QPalette::WindowText));
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < LegendCount(); ++k) {
         const QRect r(k * LegendWidth, 0, LegendWidth, height());
         if (LegendColor)
             p.fillRect(r, LegendColor(k));
-        p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop, LegendTexts[k]);
+        p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                   PanelText(k < 3 ? k : 5));
     }
     p.drawText(StatusTextRect(), Qt::AlignLeft | Qt::AlignVCenter, ShownStatusText());
     if (!fPositionText.isEmpty()) {
@@ -72,7 +87,7 @@ QRect TLxStatusBar::PositionRect() const
 
 QRect TLxStatusBar::StatusTextRect() const
 {
-    const int left = 3 * LegendWidth + 2;
+    const int left = LegendCount() * LegendWidth + 2;
     return QRect(left, 0, std::max(0, PositionRect().left() - left), height());
 }
 

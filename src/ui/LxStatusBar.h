@@ -1,5 +1,7 @@
 // The status bar: three legend panels ("+", "!", "-", 18 wide, filled with the line
-// colours by the owner) and the status text panel, which stretches to the right end.
+// colours by the owner) and the status text panel, which stretches to the right end. In a
+// three-way merge the legend names who changed a block ("L", "R", "=") and a fourth panel
+// ("C") holds the conflicts' colour.
 #pragma once
 
 #include <QColor>
@@ -14,7 +16,14 @@ public:
 
     explicit TLxStatusBar(QWidget *parent = nullptr);
 
+    // 0..2: the legend; 3: the status text; 4: the position; 5: the conflicts' legend
+    // (empty outside a three-way merge).
     QString PanelText(int index) const;
+    // The legend of a three-way merge, or the line colours' (the default).
+    void SetThreeWayLegend(bool On);
+    bool ThreeWayLegend() const { return fThreeWay; }
+    // Legend panels from the left edge: 3, or 4 in a three-way merge.
+    int LegendCount() const { return fThreeWay ? 4 : 3; }
     void SetStatusText(const QString &text);
     // The status text as drawn: cut in the middle when the panel is too narrow for it; the
     // whole text is then the panel's tooltip.
@@ -27,7 +36,7 @@ public:
     QRect StatusTextRect() const;
     QRect PositionRect() const;
 
-    // Colour of legend panel k (0..2); asked at every paint.
+    // Colour of legend panel k (0..LegendCount() - 1); asked at every paint.
     std::function<QColor(int)> LegendColor;
     // Release of a mouse button at (X, Y) in the bar's coordinates.
     std::function<void(Qt::MouseButton, int, int)> OnMouseUp;
@@ -40,4 +49,5 @@ protected:
 private:
     QString fStatusText;
     QString fPositionText;
+    bool fThreeWay = false;
 };

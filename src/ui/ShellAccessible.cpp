@@ -21,7 +21,15 @@ namespace {
 
 const char *const LegendNames[3] = {"Added", "Modified", "Deleted"};
 const char *const LegendKinds[3] = {"added", "modified", "deleted"};
-constexpr int csStatusPanels = 5; // three legend panels, the status text, the position
+// A three-way merge's legend: panels 0..2, then 5 (the conflicts').
+const char *const ThreeWayLegendNames[6] = {"Changed by LOCAL", "Changed by REMOTE",
+                                            "Changed alike by both", nullptr, nullptr,
+                                            "Conflict"};
+const char *const ThreeWayLegendKinds[6] = {"lines changed by LOCAL", "lines changed by REMOTE",
+                                            "lines changed alike by both", nullptr, nullptr,
+                                            "conflicts"};
+// Three legend panels, the status text, the position; a three-way merge's conflict panel.
+constexpr int csStatusPanels = 5;
 // Marks the frame that holds the overview strip, so that the factory knows it.
 const char *const OverviewName = "pnlDisplay";
 
@@ -41,7 +49,14 @@ public:
     {
         if (!isValid())
             return QString();
-        const bool Legend = Index() < 3;
+        const bool Legend = Index() < 3 || Index() == 5;
+        if (Bar()->ThreeWayLegend() && Legend) {
+            if (Type == QAccessible::Name)
+                return QString::fromLatin1(ThreeWayLegendNames[Index()]);
+            if (Type == QAccessible::Description)
+                return QStringLiteral("Colour of %1").arg(ThreeWayLegendKinds[Index()]);
+            return QString();
+        }
         if (Type == QAccessible::Name)
             return Legend ? QString::fromLatin1(LegendNames[Index()])
                           : Bar()->PanelText(Index()).trimmed();
@@ -63,7 +78,8 @@ public:
         if (!isValid())
             return QRect();
         const int W = TLxStatusBar::LegendWidth;
-        const QRect Panel = Index() < 3   ? QRect(Index() * W, 0, W, Bar()->height())
+        const QRect Panel = Index() < 3    ? QRect(Index() * W, 0, W, Bar()->height())
+                            : Index() == 5 ? QRect(3 * W, 0, W, Bar()->height())
                             : Index() == 3 ? Bar()->StatusTextRect()
                                            : Bar()->PositionRect();
         return QRect(Bar()->mapToGlobal(Panel.topLeft()), Panel.size());
@@ -78,10 +94,10 @@ public:
     {
     }
 
-    int childCount() const override { return csStatusPanels; }
+    int childCount() const override { return csStatusPanels + (Bar()->ThreeWayLegend() ? 1 : 0); }
     QAccessibleInterface *child(int Index) const override
     {
-        if (Index < 0 || Index >= csStatusPanels)
+        if (Index < 0 || Index >= childCount())
             return nullptr;
         return fPanels.Get(Index, [this, Index] {
             return new TStatusPanelAccessible(widget(), Index);
@@ -94,13 +110,14 @@ public:
     }
     QAccessibleInterface *childAt(int X, int Y) const override
     {
-        for (int Index = 0; Index < csStatusPanels; ++Index)
+        for (int Index = 0; Index < childCount(); ++Index)
             if (child(Index)->rect().contains(X, Y))
                 return child(Index);
         return nullptr;
     }
 
 private:
+    const TLxStatusBar *Bar() const { return static_cast<const TLxStatusBar *>(widget()); }
     mutable TAccessibleParts fPanels;
 };
 

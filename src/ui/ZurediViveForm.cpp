@@ -17,6 +17,7 @@
 #include "PaintBox.h"
 #include "ShellAccessible.h"
 #include "TextReader.h"
+#include "ThreeWayRows.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -122,7 +123,10 @@ void TLxZurediViveForm::CreateRegions()
     outer->setSpacing(0);
     column->addWidget(central, 1);
     StatusBar1 = new TLxStatusBar(wrapper);
-    StatusBar1->LegendColor = [this](int k) { return DiffControl1->GetColor(k + 1); };
+    // The fourth panel, shown in a three-way merge only, is the conflicts'.
+    StatusBar1->LegendColor = [this](int k) {
+        return DiffControl1->GetColor(k < 3 ? k + 1 : csThreeWayConflict);
+    };
     StatusBar1->OnMouseUp = [this](Qt::MouseButton b, int x, int y) { StatusBar1MouseUp(b, x, y); };
     column->addWidget(StatusBar1);
     setCentralWidget(wrapper);
@@ -237,7 +241,7 @@ void TLxZurediViveForm::CreateMenus()
     options->addAction(a.actSplitHorizontally);
     options->addSeparator();
     QMenu *colors = options->addMenu("Highlight &Color");
-    colors->addActions({a.actAddColor, a.actModColor, a.actDelColor});
+    colors->addActions({a.actAddColor, a.actModColor, a.actDelColor, a.actConflictColor});
     options->addSeparator();
     options->addAction(a.actFont);
 
@@ -329,6 +333,7 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actAddColor, [this] { ColorCommand(1); });
     a.SetHandler(a.actModColor, [this] { ColorCommand(2); });
     a.SetHandler(a.actDelColor, [this] { ColorCommand(3); });
+    a.SetHandler(a.actConflictColor, [this] { ColorCommand(csThreeWayConflict); });
     a.SetHandler(a.actFont, [this] { actFontExecute(); });
     a.SetHandler(a.actCompare, [this] { actCompareExecute(); });
     a.SetHandler(a.actCompareEx, [this] { actCompareExExecute(); });

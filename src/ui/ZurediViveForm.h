@@ -224,6 +224,8 @@ private:
     void pbFilePaint(QPainter &p);
     void pbFileMouseDown(Qt::MouseButton Button, int Y);
     void ColorCommand(int Index);
+    // Colour Index of every view (and the three-way twin of a line colour).
+    void SetLineColor(int Index, const QColor &Color);
     void actFontExecute();
     void GotoDiff(bool Next);
     bool EnsureCurrentComparison();

@@ -8,12 +8,16 @@
 #include "LxCommonGui.h"
 #include "LxIniFile.h"
 #include "LxToolIniFile.h"
+#include "ThreeWayRows.h"
 
 namespace {
 
 const QString Root;
 const char *const ColorIdents[4] = {nullptr, "AddColor", "ModColor", "DelColor"};
 const TLxColor DefaultColors[4] = {0, 0x000FD70F, 0x00FF8080, 0x00CF98FF};
+// Conflicts of a three-way merge: an orange none of the line colours comes near.
+const char *const ConflictColorIdent = "ConflictColor";
+const TLxColor DefaultConflictColor = 0x0050B4FF; // red 255, green 180, blue 80
 
 } // namespace
 
@@ -34,6 +38,9 @@ void TLxZurediViveForm::LoadOptions()
     Actions->actShowDiffOnly->setChecked(ini.ReadBool(Root, "ShowDiffOnly", false));
     Actions->actWithinLines->setChecked(ini.ReadBool(Root, "HighlightWithinLines", false));
     fLineChanges->SetEnabled(Actions->actWithinLines->isChecked());
+    DiffControl1->SetColor(csThreeWayConflict,
+                           LxColorToQColor(ini.ReadColor(Root, ConflictColorIdent,
+                                                         DefaultConflictColor)));
     ini.ReadStrings("History1", History1);
     ini.ReadStrings("History2", History2);
     SetSplitHorizontally(Actions->actSplitHorizontally->isChecked());
@@ -41,8 +48,8 @@ void TLxZurediViveForm::LoadOptions()
     for (TDiffControl *view : {DiffControl2, DiffControlMerge})
         view->setFont(DiffControl1->font());
     for (int i = 1; i <= 3; ++i)
-        for (TDiffControl *view : {DiffControl2, DiffControlMerge})
-            view->SetColor(i, DiffControl1->GetColor(i));
+        SetLineColor(i, DiffControl1->GetColor(i));
+    SetLineColor(csThreeWayConflict, DiffControl1->GetColor(csThreeWayConflict));
 }
 
 void TLxZurediViveForm::SaveOptions()
@@ -68,6 +75,8 @@ void TLxZurediViveForm::SaveOptions()
     ini.WriteBool(Root, "IgnoreCase", Actions->actIgnoreCase->isChecked());
     ini.WriteBool(Root, "ShowDiffOnly", Actions->actShowDiffOnly->isChecked());
     ini.WriteBool(Root, "HighlightWithinLines", Actions->actWithinLines->isChecked());
+    ini.WriteColor(Root, ConflictColorIdent,
+                   LxQColorToColor(DiffControl1->GetColor(csThreeWayConflict)));
     ini.WriteStrings("History1", History1);
     ini.WriteStrings("History2", History2);
     writes.commit();

@@ -9,6 +9,7 @@
 #include "LxDialogs.h"
 #include "LxStatusBar.h"
 #include "PaintBox.h"
+#include "ThreeWayRows.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -109,7 +110,8 @@ void TLxZurediViveForm::ActionListUpdate()
     // The commands no rule names stay enabled; actCancel only while a comparison runs.
     for (QAction *action : {a.actOpen1, a.actOpen2, a.actClose, a.actIgnoreBlanks,
                             a.actIgnoreCase, a.actWithinLines, a.actSplitHorizontally,
-                            a.actAddColor, a.actModColor, a.actDelColor, a.actFont,
+                            a.actAddColor, a.actModColor, a.actDelColor,
+                            a.actConflictColor, a.actFont,
                             a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither,
                             a.actFind, a.actFindNext, a.actFindPrevious})
         action->setEnabled(true);
@@ -159,9 +161,19 @@ void TLxZurediViveForm::ColorCommand(int Index)
     QColor color = DiffControl1->GetColor(Index);
     if (!LxDialogs().getColor(this, color))
         return;
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
-        view->SetColor(Index, color);
+    SetLineColor(Index, color);
     RepaintControls();
+}
+
+void TLxZurediViveForm::SetLineColor(int Index, const QColor &Color)
+{
+    // A three-way merge shows who changed a block in the line colours, under colour
+    // indexes of its own (see ThreeWayRows.h), so they follow the line colours.
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge}) {
+        view->SetColor(Index, Color);
+        if (Index <= 3)
+            view->SetColor(Index + csThreeWayLocal - 1, Color);
+    }
 }
 
 void TLxZurediViveForm::actFontExecute()
@@ -179,11 +191,13 @@ void TLxZurediViveForm::actFontExecute()
 void TLxZurediViveForm::StatusBar1MouseUp(Qt::MouseButton Button, int X, int Y)
 {
     const int w = TLxStatusBar::LegendWidth;
-    if (Button != Qt::LeftButton || X < 0 || X > 3 * w || Y < 0 || Y > StatusBar1->height())
+    const int panels = StatusBar1->LegendCount();
+    if (Button != Qt::LeftButton || X < 0 || X > panels * w || Y < 0 ||
+        Y > StatusBar1->height())
         return;
     QAction *const commands[] = {Actions->actAddColor, Actions->actModColor,
-                                 Actions->actDelColor};
+                                 Actions->actDelColor, Actions->actConflictColor};
     const int n = X / w;
-    if (n < 3)
+    if (n < panels)
         Actions->Execute(commands[n]);
 }

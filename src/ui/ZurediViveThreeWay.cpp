@@ -87,6 +87,7 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
             fThreeWayConflicts.push_back(block);
     fThreeWayLocalLabel = LocalLabel;
     fThreeWayRemoteLabel = RemoteLabel;
+    StatusBar1->SetThreeWayLegend(true);
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetTopVisibleLine(0);
     SyncScroll(DiffControl1);
@@ -100,6 +101,7 @@ void TLxZurediViveForm::EndThreeWay()
     fThreeWay = false;
     fThreeWayBlocks.clear();
     fThreeWayConflicts.clear();
+    StatusBar1->SetThreeWayLegend(false);
 }
 
 void TLxZurediViveForm::ChooseBase()

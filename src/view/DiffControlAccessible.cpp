@@ -24,6 +24,11 @@ QString KindName(int ColorIndex)
     case 1: return QStringLiteral("added");
     case 2: return QStringLiteral("modified");
     case 3: return QStringLiteral("deleted");
+    // A three-way merge's blocks, by who changed them.
+    case 4: return QStringLiteral("changed in file 1");
+    case 5: return QStringLiteral("changed in file 2");
+    case 6: return QStringLiteral("changed alike in both");
+    case 7: return QStringLiteral("conflict");
     default: return QStringLiteral("changed");
     }
 }

@@ -595,7 +595,7 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
                            "Highlight Changes &Within Lines", "-", "&Horizontal Split", "-",
                            "> Highlight &Color", "-", "&Font..."}));
     EXPECT_EQ(Items(options[7]->menu()->actions()),
-              QStringList({"&Added Line", "&Modified Line", "Deleted Line"}));
+              QStringList({"&Added Line", "&Modified Line", "Deleted Line", "&Conflict"}));
     const QList<QAction *> operation = bar[2]->menu()->actions();
     EXPECT_EQ(Items(operation),
               QStringList({"&Compare", "&Refresh and Re-compare", "Abort Compariso&n", "-",

@@ -3,6 +3,7 @@
 // colours and the legend of a three-way merge, and the base shown on demand.
 #include "MergeFixture.h"
 
+#include "LxToolIniFile.h"
 #include "ThreeWayFiles.h"
 
 #include <QProcess>
@@ -78,4 +79,64 @@ TEST_F(ThreeWayTest, MergePaneIsGitsMergeAndTheViewsStandRowForRow)
         EXPECT_EQ(ReadBytes(merged), git);
     }
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Who changed a block colours its rows in all three views; conflicts have a colour of
+// their own, shown in a legend panel of its own and stored once the user changed it.
+// Outside a three-way merge the legend is the line colours' as always.
+TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
+{
+    const QString key = csLxDravlinKey;
+    TLxStatusBar *bar = form->StatusBar1;
+    const auto pixel = [this](int view, int row) {
+        TDiffControl *v = View(view);
+        const int y = 2 + (row - v->TopVisibleLine()) * v->LineHeight() + v->LineHeight() / 2;
+        return QColor(v->viewport()->grab().toImage().pixel(v->viewport()->width() - 4, y));
+    };
+    Compare("a\nb\n", "a\nc\n");
+    EXPECT_EQ(bar->LegendCount(), 3);
+    EXPECT_EQ(bar->PanelText(0), "+");
+    EXPECT_EQ(bar->PanelText(5), "");
+    EXPECT_EQ(bar->StatusTextRect().left(), 3 * TLxStatusBar::LegendWidth + 2);
+
+    const QByteArray base = "a\nb\nc\nd\ne\nf\ng\n", local = "a\nB\nc\nd\ne\nF1\ng\n",
+                     remote = "a\nb\nc\nD\ne\nF2\ng\n";
+    Start(base, local, remote);
+    // a | B (LOCAL) | c | D (REMOTE) | e | F1 / F2 (conflict, room for both) | g
+    const int colours[] = {0, 4, 0, 5, 0, 7, 7, 0};
+    for (int view = 1; view <= 3; ++view)
+        for (int row = 0; row < 8; ++row)
+            EXPECT_EQ(View(view)->Lines().ColorIndex(row), colours[row]) << view << " " << row;
+    const QColor conflict(255, 180, 80);
+    EXPECT_EQ(pixel(1, 1), View(1)->GetColor(1)); // LOCAL's change in the added colour
+    EXPECT_EQ(pixel(2, 3), View(1)->GetColor(2)); // REMOTE's in the modified colour
+    for (int view = 1; view <= 3; ++view)
+        EXPECT_EQ(pixel(view, 5), conflict) << view;
+    EXPECT_EQ(bar->LegendCount(), 4);
+    EXPECT_EQ(bar->PanelText(0), "L");
+    EXPECT_EQ(bar->PanelText(5), "C");
+    EXPECT_EQ(bar->StatusTextRect().left(), 4 * TLxStatusBar::LegendWidth + 2);
+    CloseWindow();
+    EXPECT_FALSE(registry->valueNames(key).contains("ConflictColor"));
+
+    // The fourth legend panel chooses the conflicts' colour; the views and the strip take it
+    // at once, and the next run has it.
+    OpenWindow();
+    Start(base, local, remote);
+    const QColor chosen(200, 40, 40);
+    dialogs.colorAnswers.push_back(chosen);
+    QTest::mouseClick(form->StatusBar1, Qt::LeftButton, {},
+                      QPoint(3 * TLxStatusBar::LegendWidth + 5, 5));
+    EXPECT_EQ(pixel(3, 5), chosen);
+    EXPECT_EQ(QColor(form->FileBmp.pixel(0, 1080 * 5 / 8 + 1)), chosen);
+    CloseWindow();
+    EXPECT_TRUE(registry->valueNames(key).contains("ConflictColor"));
+    OpenWindow();
+    EXPECT_EQ(View(3)->GetColor(7), chosen);
+
+    // A new comparison ends the three-way merge and its legend.
+    Start(base, local, remote);
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(form->StatusBar1->LegendCount(), 3);
+    EXPECT_EQ(form->StatusBar1->PanelText(0), "+");
 }
