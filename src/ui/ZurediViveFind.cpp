@@ -40,6 +40,10 @@ void TLxZurediViveForm::CreateFindTools()
             ActionListUpdate();
             QMenu menu(this);
             menu.addAction(Actions->actCopy);
+            if (view == DiffControlMerge && fThreeWay) {
+                menu.addSeparator();
+                menu.addActions({Actions->actTakeLocalFirst, Actions->actTakeRemoteFirst});
+            }
             menu.exec(view->mapToGlobal(at));
         });
     }

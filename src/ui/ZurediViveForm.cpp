@@ -263,7 +263,8 @@ void TLxZurediViveForm::CreateMenus()
     mnuMergeOptions->setObjectName("mnuMergeOptions");
     mnuMergeOptions->addActions({a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither});
     mnuMergeOptions->menuAction()->setEnabled(false);
-    operation->addActions({a.actMergeFocusedText, a.actEditFocusedText});
+    operation->addActions(
+        {a.actMergeFocusedText, a.actEditFocusedText, a.actTakeLocalFirst, a.actTakeRemoteFirst});
     operation->addSeparator();
     operation->addActions({a.actUndo, a.actRedo});
 
@@ -347,6 +348,8 @@ void TLxZurediViveForm::BindCommands()
         a.SetHandler(mode, [this, mode] { actMergeFromExecute(mode); });
     a.SetHandler(a.actMergeFocusedText, [this] { actMergeFocusedTextExecute(); });
     a.SetHandler(a.actEditFocusedText, [this] { actEditFocusedTextExecute(); });
+    a.SetHandler(a.actTakeLocalFirst, [this] { TakeBothExecute(true); });
+    a.SetHandler(a.actTakeRemoteFirst, [this] { TakeBothExecute(false); });
     a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
     a.SetHandler(a.actRedo, [this] { actRedoExecute(); });
 

@@ -271,6 +271,13 @@ private:
     bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
     // The three-way merge is over (a new comparison, another merge): nothing of it is left.
     void EndThreeWay();
+    // The view whose focus block the block commands act on: a side with the keyboard,
+    // else the merge view.
+    TDiffControl *BlockTarget() const;
+    // The three-way block that is the focus block of BlockTarget(); null when none is.
+    const TThreeWayBlock *FocusedThreeWayBlock() const;
+    // Takes both versions of the focused three-way block, LOCAL's or REMOTE's first.
+    void TakeBothExecute(bool LocalFirst);
     bool fComparing = false;
     bool fLoading = false;
     bool fWorking = false;

@@ -87,11 +87,7 @@ void TLxZurediViveForm::ActionListUpdate()
 
     bool edit = false, merge = false;
     if (merging) {
-        // A side counts only while this window has the keyboard, not behind a dialog.
-        const bool keyboard = isActiveWindow();
-        TDiffControl *target = keyboard && active == DiffControl1   ? DiffControl1
-                               : keyboard && active == DiffControl2 ? DiffControl2
-                                                                    : DiffControlMerge;
+        TDiffControl *target = BlockTarget();
         const bool usable =
             target->FocusLength() > 0 &&
             !(target == DiffControlMerge && target->Lines().LineNum(target->FocusStart()) == 0);
@@ -102,6 +98,10 @@ void TLxZurediViveForm::ActionListUpdate()
     }
     a.actEditFocusedText->setEnabled(edit);
     a.actMergeFocusedText->setEnabled(merge);
+    const TThreeWayBlock *block = merging ? FocusedThreeWayBlock() : nullptr;
+    const bool both = block && TakeBothFits(*block);
+    a.actTakeLocalFirst->setEnabled(both);
+    a.actTakeRemoteFirst->setEnabled(both);
     const bool rows = !PositionView()->Lines().IsEmpty();
     a.actGotoLine->setEnabled(rows);
     a.actCopy->setEnabled(rows);
@@ -116,6 +116,16 @@ void TLxZurediViveForm::ActionListUpdate()
                             a.actFind, a.actFindNext, a.actFindPrevious})
         action->setEnabled(true);
     a.actCancel->setEnabled(false);
+}
+
+TDiffControl *TLxZurediViveForm::BlockTarget() const
+{
+    // A side counts only while this window has the keyboard, not behind a dialog.
+    const QWidget *active = ActiveControl();
+    const bool keyboard = isActiveWindow();
+    return keyboard && active == DiffControl1   ? DiffControl1
+           : keyboard && active == DiffControl2 ? DiffControl2
+                                                : DiffControlMerge;
 }
 
 QWidget *TLxZurediViveForm::ActiveControl() const

@@ -96,6 +96,38 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
     ShowThreeWayStatus();
 }
 
+const TThreeWayBlock *TLxZurediViveForm::FocusedThreeWayBlock() const
+{
+    const TDiffControl *target = BlockTarget();
+    if (!fThreeWay || target->FocusLength() == 0)
+        return nullptr;
+    // Rows taken from elsewhere (a side pasted over) no longer stand for the blocks.
+    const int rows = DiffControlMerge->Lines().Count();
+    if (DiffControl1->Lines().Count() != rows || DiffControl2->Lines().Count() != rows)
+        return nullptr;
+    const auto it = std::lower_bound(
+        fThreeWayBlocks.begin(), fThreeWayBlocks.end(), target->FocusStart(),
+        [](const TThreeWayBlock &b, int start) { return b.Start < start; });
+    if (it == fThreeWayBlocks.end() || it->Start != target->FocusStart() ||
+        it->Length != target->FocusLength())
+        return nullptr;
+    return &*it;
+}
+
+void TLxZurediViveForm::TakeBothExecute(bool LocalFirst)
+{
+    const TThreeWayBlock *block = FocusedThreeWayBlock();
+    if (!block || !TakeBothFits(*block))
+        return;
+    const TDiffLines &local = DiffControl1->Lines(), &remote = DiffControl2->Lines();
+    TDiffLines &merge = DiffControlMerge->Lines();
+    fMergeHistory.Begin(merge, block->Start, block->Length, MergeFocus());
+    TakeBoth(LocalFirst ? local : remote, LocalFirst ? remote : local, *block, merge);
+    fMergeHistory.End(merge, MergeFocus());
+    fMergeSaveState.Changed(fMergeHistory.State());
+    ShowThreeWayStatus();
+}
+
 void TLxZurediViveForm::EndThreeWay()
 {
     fThreeWay = false;

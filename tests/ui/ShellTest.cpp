@@ -602,7 +602,8 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
                            "&Next Difference", "&Previous Difference", "Next &Conflict",
                            "Previous C&onflict", "Return &to Source Code Editor", "-",
                            "> &Merge File",
-                           "&Merge Current Text", "&Edit Current Text", "-", "&Undo",
+                           "&Merge Current Text", "&Edit Current Text",
+                           "Take Both, &Local First", "Take Both, Remote F&irst", "-", "&Undo",
                            "&Redo", "-", "&Find...", "Find &Next", "Find Pre&vious",
                            "Go to Line...", "-", "Copy"}));
     EXPECT_EQ(operation[10]->menu(), form->mnuMergeOptions);

@@ -140,3 +140,48 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
     EXPECT_EQ(form->StatusBar1->LegendCount(), 3);
     EXPECT_EQ(form->StatusBar1->PanelText(0), "+");
 }
+
+// A conflict taken with both its versions, in either order: one step each, resolved, saved
+// as it reads, and taken back to where it was. A block without room for both refuses it.
+TEST_F(ThreeWayTest, TakeBothInEitherOrderIsOneStep)
+{
+    Start("a\nb\nc\nd\ne\n", "a\nB\nc\nD1\ne\n", "a\nb\nc\nD2a\nD2b\ne\n");
+    ASSERT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+    const QStringList start = Merged();
+    EXPECT_EQ(start, (QStringList{"a", "B", "c", "D1", "e"}));
+
+    // LOCAL's own change has no room for both versions.
+    Press(3, 1);
+    ASSERT_EQ(View(3)->FocusStart(), 1);
+    form->ActionListUpdate();
+    EXPECT_FALSE(A().actTakeLocalFirst->isEnabled());
+
+    Press(3, 3);
+    ASSERT_TRUE(Run(A().actTakeLocalFirst));
+    EXPECT_EQ(Merged(), (QStringList{"a", "B", "c", "D1", "D2a", "D2b", "e"}));
+    EXPECT_EQ(Status(), "Conflicts: 0 of 1 unresolved");
+    ASSERT_TRUE(Run(A().actUndo));
+    EXPECT_EQ(Merged(), start);
+    EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+
+    // By its key, from side 2's block.
+    View(2)->setFocus();
+    Press(2, 3);
+    QTest::keyClick(View(2), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Merged(), (QStringList{"a", "B", "c", "D2a", "D2b", "D1", "e"}));
+    const QString merged = dir.filePath("merged.txt");
+    dialogs.saveAnswers.push_back(merged);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_TRUE(dialogs.confirmAsks.empty()); // nothing left to ask about
+    EXPECT_EQ(ReadBytes(merged), "a\nB\nc\nD2a\nD2b\nD1\ne\n");
+    ASSERT_TRUE(Run(A().actUndo));
+    EXPECT_EQ(Merged(), start);
+    ASSERT_TRUE(Run(A().actRedo));
+    EXPECT_EQ(Merged(), (QStringList{"a", "B", "c", "D2a", "D2b", "D1", "e"}));
+
+    // An automatically merged block flips to the other side's version by the take command.
+    View(2)->setFocus();
+    Press(2, 1);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    EXPECT_EQ(Merged(), (QStringList{"a", "b", "c", "D2a", "D2b", "D1", "e"}));
+}
