@@ -187,6 +187,7 @@ void MakeShellAccessible(TLxZurediViveForm &Form)
     Q_ASSERT(Form.pnlDisplay->objectName() == QLatin1String(OverviewName));
 
     Form.DiffControlMerge->setAccessibleName(QStringLiteral("Merged text"));
+    Form.DiffControlBase->setAccessibleName(QStringLiteral("Base text"));
     QWidget *Previous = nullptr;
     auto Chain = [&Previous](QWidget *Next) {
         if (Previous)
@@ -211,6 +212,7 @@ void MakeShellAccessible(TLxZurediViveForm &Form)
         Chain(View);
     }
     Chain(Form.DiffControlMerge);
+    Chain(Form.DiffControlBase);
     // The strip reads where the reader is: it changes with the current row and the focus.
     // Each view's row moves as the others follow; the strip tells only of a new position.
     const auto PositionMoved = [&Form, Told = std::make_shared<QString>()] {

@@ -201,6 +201,7 @@ void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)
     DiffControl1->OnScroll = Side ? sync : TNotifyEvent();
     DiffControl2->OnScroll = Side ? sync : TNotifyEvent();
     DiffControlMerge->OnScroll = Merge ? sync : TNotifyEvent();
+    DiffControlBase->OnScroll = Merge ? sync : TNotifyEvent();
 }
 
 void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
@@ -211,6 +212,7 @@ void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
         follower->SetHorzScroll(leader->HorzScroll());
     };
     const bool merging = IsMerging();
+    const bool base = merging && BaseShown();
     if (Sender == DiffControl1) {
         follow(DiffControl2, DiffControl1);
         if (merging)
@@ -219,10 +221,14 @@ void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
         follow(DiffControl1, DiffControl2);
         if (merging)
             follow(DiffControlMerge, DiffControl1);
-    } else if (Sender == DiffControlMerge) {
-        follow(DiffControl1, DiffControlMerge);
-        follow(DiffControl2, DiffControlMerge);
+    } else if (Sender == DiffControlMerge || (Sender == DiffControlBase && base)) {
+        follow(DiffControl1, Sender);
+        follow(DiffControl2, Sender);
+        if (Sender == DiffControlBase)
+            follow(DiffControlMerge, Sender);
     }
+    if (base && Sender != DiffControlBase)
+        follow(DiffControlBase, DiffControl1);
     SetScrollCoupling(true, merging);
     pbPos->repaint();
 }
@@ -235,9 +241,12 @@ void TLxZurediViveForm::SyncHorzExtent()
     if (!DiffControl1 || !DiffControl2 || !DiffControlMerge)
         return;
     int extent = std::max(DiffControl1->NeededExtent(), DiffControl2->NeededExtent());
+    if (!DiffControlBase)
+        return;
     if (IsMerging())
-        extent = std::max(extent, DiffControlMerge->NeededExtent());
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        extent = std::max({extent, DiffControlMerge->NeededExtent(),
+                           BaseShown() ? DiffControlBase->NeededExtent() : 0});
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         view->SetSharedExtent(extent);
 }
 
@@ -304,7 +313,7 @@ void TLxZurediViveForm::GotoDiff(bool Next)
         return;
     QWidget *active = ActiveControl();
     TDiffControl *view = DiffControl1;
-    for (TDiffControl *candidate : {DiffControl1, DiffControl2, DiffControlMerge})
+    for (TDiffControl *candidate : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         if (active == candidate)
             view = candidate;
     if (Next)

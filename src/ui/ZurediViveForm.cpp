@@ -221,6 +221,9 @@ void TLxZurediViveForm::CreateViews()
     mergeLayout->addWidget(lblMergeFormat);
     DiffControlMerge = makeView(pnlMerge, "DiffControlMerge");
     DiffControlMerge->SetColor(QColor(217, 217, 217));
+    DiffControlBase = makeView(pnlMerge, "DiffControlBase");
+    DiffControlBase->SetColor(QColor(217, 217, 217));
+    DiffControlBase->hide();
     FileBmp = QImage();
 }
 
@@ -257,7 +260,7 @@ void TLxZurediViveForm::CreateMenus()
     operation->addActions({a.actCompareEx, a.actCancel});
     operation->addSeparator();
     operation->addActions({a.actNextDiff, a.actPrioDiff, a.actNextConflict, a.actPrioConflict,
-                           a.actGoto});
+                           a.actShowBase, a.actGoto});
     operation->addSeparator();
     mnuMergeOptions = operation->addMenu(dmLxSharedImages().Images(47), "&Merge File");
     mnuMergeOptions->setObjectName("mnuMergeOptions");
@@ -350,6 +353,7 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actEditFocusedText, [this] { actEditFocusedTextExecute(); });
     a.SetHandler(a.actTakeLocalFirst, [this] { TakeBothExecute(true); });
     a.SetHandler(a.actTakeRemoteFirst, [this] { TakeBothExecute(false); });
+    a.SetHandler(a.actShowBase, [this] { ShowBase(Actions->actShowBase->isChecked()); });
     a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
     a.SetHandler(a.actRedo, [this] { actRedoExecute(); });
 

@@ -145,6 +145,8 @@ public:
     TCaptionBar *pnlCaptionLeft, *pnlCaptionRight;
     QLabel *lblMergeFormat; // how the merged text will be written
     TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
+    // A three-way merge's base, shown on demand in place of the merge view; read only.
+    TDiffControl *DiffControlBase = nullptr;
     TLineStore Lines1, Lines2;
     TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
     QStringList History1, History2;
@@ -251,7 +253,7 @@ private:
     bool fThreeWay = false;
     std::vector<TThreeWayBlock> fThreeWayBlocks;
     std::vector<TThreeWayBlock> fThreeWayConflicts;
-    QString fThreeWayLocalLabel, fThreeWayRemoteLabel;
+    QString fThreeWayLocalLabel, fThreeWayRemoteLabel, fThreeWayBaseLabel;
     bool fSavedWithConflicts = false;
     void ShowThreeWayStatus();
     // Shows the next (previous) conflict below (above) the merge view's current block, or
@@ -264,7 +266,8 @@ private:
     // the three views show the regions row for row, the merge pane git's merged text.
     // Regions are used when the sides show Input's texts; otherwise the sides are merged.
     void ApplyThreeWay(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
-                       const QString &LocalLabel, const QString &RemoteLabel);
+                       const QString &LocalLabel, const QString &RemoteLabel,
+                       const QString &BaseLabel);
     // Before a save of a three-way merge with conflicts left: asks whether to save with
     // markers. False when the user declines; Bytes then gets nothing. With no conflict
     // left Bytes stays empty and the merge rows are saved as in a two-way merge.
@@ -278,6 +281,12 @@ private:
     const TThreeWayBlock *FocusedThreeWayBlock() const;
     // Takes both versions of the focused three-way block, LOCAL's or REMOTE's first.
     void TakeBothExecute(bool LocalFirst);
+    // Shows the base in place of the merge view (On), or the merge view again, untouched.
+    // Only a three-way merge has a base to show.
+    void ShowBase(bool On);
+    bool BaseShown() const;
+    // The view below the sides: the merge view, or the base in its place.
+    TDiffControl *LowerView() const;
     bool fComparing = false;
     bool fLoading = false;
     bool fWorking = false;

@@ -146,7 +146,8 @@ void TLxZurediViveForm::DiffCtrlDblClick(TDiffControl *Sender)
         Actions->Execute(Actions->actGoto);
         return;
     }
-    if (Sender->FocusLength() == 0)
+    // The base in the merge view's place is read only, and the merge must not change unseen.
+    if (Sender->FocusLength() == 0 || BaseShown())
         return;
     if (Sender != DiffControlMerge)
         actMergeFocusedTextExecute();

@@ -45,7 +45,7 @@ void TLxZurediViveForm::LoadOptions()
     ini.ReadStrings("History2", History2);
     SetSplitHorizontally(Actions->actSplitHorizontally->isChecked());
 
-    for (TDiffControl *view : {DiffControl2, DiffControlMerge})
+    for (TDiffControl *view : {DiffControl2, DiffControlMerge, DiffControlBase})
         view->setFont(DiffControl1->font());
     for (int i = 1; i <= 3; ++i)
         SetLineColor(i, DiffControl1->GetColor(i));

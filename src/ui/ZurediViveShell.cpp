@@ -96,17 +96,20 @@ void TLxZurediViveForm::ActionListUpdate()
             merge = !edit;
         }
     }
-    a.actEditFocusedText->setEnabled(edit);
-    a.actMergeFocusedText->setEnabled(merge);
-    const TThreeWayBlock *block = merging ? FocusedThreeWayBlock() : nullptr;
+    // The base in the merge view's place is read only: nothing may change the merge unseen.
+    const bool baseShown = merging && BaseShown();
+    const TThreeWayBlock *block = merging && !baseShown ? FocusedThreeWayBlock() : nullptr;
     const bool both = block && TakeBothFits(*block);
+    a.actEditFocusedText->setEnabled(edit && !baseShown);
+    a.actMergeFocusedText->setEnabled(merge && !baseShown);
     a.actTakeLocalFirst->setEnabled(both);
     a.actTakeRemoteFirst->setEnabled(both);
+    a.actShowBase->setEnabled(merging && fThreeWay);
     const bool rows = !PositionView()->Lines().IsEmpty();
     a.actGotoLine->setEnabled(rows);
     a.actCopy->setEnabled(rows);
-    a.actUndo->setEnabled(merging && fMergeHistory.CanUndo());
-    a.actRedo->setEnabled(merging && fMergeHistory.CanRedo());
+    a.actUndo->setEnabled(merging && !baseShown && fMergeHistory.CanUndo());
+    a.actRedo->setEnabled(merging && !baseShown && fMergeHistory.CanRedo());
     // The commands no rule names stay enabled; actCancel only while a comparison runs.
     for (QAction *action : {a.actOpen1, a.actOpen2, a.actClose, a.actIgnoreBlanks,
                             a.actIgnoreCase, a.actWithinLines, a.actSplitHorizontally,
@@ -152,7 +155,7 @@ void TLxZurediViveForm::SetSplitHorizontally(bool SplitHorizontally)
 
 void TLxZurediViveForm::RepaintControls()
 {
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         view->viewport()->update();
     UpdateFileBmp();
     pbFile->update();
@@ -179,7 +182,7 @@ void TLxZurediViveForm::SetLineColor(int Index, const QColor &Color)
 {
     // A three-way merge shows who changed a block in the line colours, under colour
     // indexes of its own (see ThreeWayRows.h), so they follow the line colours.
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge}) {
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase}) {
         view->SetColor(Index, Color);
         if (Index <= 3)
             view->SetColor(Index + csThreeWayLocal - 1, Color);
@@ -194,7 +197,7 @@ void TLxZurediViveForm::actFontExecute()
     // The stored text is made from ViewFont at close; colour and character set have no
     // counterpart in the dialog and keep what was loaded.
     ViewFont = LxFontFromQFont(font, ViewFont.Color, ViewFont.Charset);
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         view->setFont(font);
 }
 

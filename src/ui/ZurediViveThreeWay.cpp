@@ -15,6 +15,7 @@
 #include "LxDialogs.h"
 
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenu>
 
 #include <algorithm>
@@ -28,7 +29,7 @@ void TLxZurediViveForm::StartThreeWay(const TThreeWayFiles &Merge, const QString
         if (mnuMergeOptions->menuAction()->isEnabled())
             Actions->Execute(Actions->actMergeFromFile1);
     }
-    ApplyThreeWay(Merge.Input, Merge.Regions, Files[0], Files[1]);
+    ApplyThreeWay(Merge.Input, Merge.Regions, Files[0], Files[1], Merge.Paths[mtBase]);
 }
 
 namespace {
@@ -53,7 +54,8 @@ bool EndsWithBreak(const TLineStore &Lines)
 
 void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
                                       const std::vector<TMergeRegion> &Regions,
-                                      const QString &LocalLabel, const QString &RemoteLabel)
+                                      const QString &LocalLabel, const QString &RemoteLabel,
+                                      const QString &BaseLabel)
 {
     if (!IsMerging())
         return;
@@ -79,6 +81,10 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
     DiffControl2->Lines().Assign(rows.Remote);
     DiffControlMerge->Lines().Assign(rows.Merge);
     DiffControlMerge->SetMaxLineNum(int(std::max(Lines1.Count(), Lines2.Count())));
+    DiffControlBase->Lines().Assign(rows.Base);
+    DiffControlBase->SetMaxLineNum(int(Input.Lines[mtBase].Count()));
+    DiffControlBase->SetUseFocusRect(true);
+    DiffControlBase->KillFocus();
     fThreeWay = true;
     fThreeWayBlocks = std::move(rows.Blocks);
     fThreeWayConflicts.clear();
@@ -87,8 +93,9 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
             fThreeWayConflicts.push_back(block);
     fThreeWayLocalLabel = LocalLabel;
     fThreeWayRemoteLabel = RemoteLabel;
+    fThreeWayBaseLabel = BaseLabel;
     StatusBar1->SetThreeWayLegend(true);
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         view->SetTopVisibleLine(0);
     SyncScroll(DiffControl1);
     SyncHorzExtent();
@@ -130,10 +137,60 @@ void TLxZurediViveForm::TakeBothExecute(bool LocalFirst)
 
 void TLxZurediViveForm::EndThreeWay()
 {
+    ShowBase(false);
     fThreeWay = false;
     fThreeWayBlocks.clear();
     fThreeWayConflicts.clear();
+    DiffControlBase->Lines().Clear();
     StatusBar1->SetThreeWayLegend(false);
+}
+
+bool TLxZurediViveForm::BaseShown() const
+{
+    return !DiffControlBase->isHidden();
+}
+
+TDiffControl *TLxZurediViveForm::LowerView() const
+{
+    return BaseShown() ? DiffControlBase : DiffControlMerge;
+}
+
+void TLxZurediViveForm::ShowBase(bool On)
+{
+    On = On && fThreeWay && IsMerging();
+    if (Actions->actShowBase->isChecked() != On)
+        Actions->actShowBase->setChecked(On);
+    if (On == BaseShown())
+        return;
+    // The base takes the merge view's place, rows, scroll and focus block, and gives them
+    // back: the merge view is only hidden meanwhile, so it comes back as it was.
+    TDiffControl *from = On ? DiffControlMerge : DiffControlBase;
+    TDiffControl *to = On ? DiffControlBase : DiffControlMerge;
+    const bool keyboard = from->hasFocus();
+    to->SetTopVisibleLine(from->TopVisibleLine());
+    to->SetHorzScroll(from->HorzScroll());
+    if (On) {
+        if (from->FocusLength() > 0)
+            to->SetFocusStart(from->FocusStart());
+        else
+            to->KillFocus();
+    }
+    from->hide();
+    to->show();
+    // Laid out now, so that the view has its height before it takes the others' place.
+    pnlMerge->layout()->activate();
+    SyncScroll(DiffControl1);
+    if (keyboard)
+        to->setFocus();
+    if (On)
+        lblMergeFormat->setText(QStringLiteral("Base, read only: %1")
+                                    .arg(fThreeWayBaseLabel.isEmpty()
+                                             ? QStringLiteral("no common ancestor")
+                                             : fThreeWayBaseLabel));
+    else
+        ShowMergeCoding();
+    SetScrollCoupling(true, true);
+    SyncHorzExtent();
 }
 
 void TLxZurediViveForm::ChooseBase()
@@ -160,7 +217,7 @@ void TLxZurediViveForm::ChooseBase()
     actMergeFromExecute(Actions->actMergeFromFile1);
     const QString local = FileName(1), remote = FileName(2);
     ApplyThreeWay(input, regions, local.isEmpty() ? QStringLiteral("File 1") : local,
-                  remote.isEmpty() ? QStringLiteral("File 2") : remote);
+                  remote.isEmpty() ? QStringLiteral("File 2") : remote, path);
 }
 
 int TLxZurediViveForm::ThreeWayConflictsLeft() const
@@ -205,7 +262,7 @@ bool TLxZurediViveForm::AskThreeWaySave(std::optional<QByteArray> &Bytes)
 
 void TLxZurediViveForm::GotoConflict(bool Next)
 {
-    TDiffControl *merge = DiffControlMerge;
+    TDiffControl *merge = LowerView();
     const int here = merge->FocusLength() > 0 ? merge->FocusStart() : merge->TopVisibleLine() - 1;
     const TThreeWayBlock *target = nullptr;
     for (const TThreeWayBlock &c : fThreeWayConflicts) {
@@ -222,6 +279,6 @@ void TLxZurediViveForm::GotoConflict(bool Next)
     if (target->Start < top || target->Start + target->Length > top + merge->VisibleLines())
         merge->SetTopVisibleLine(target->Start - csDiffTopLines);
     // Scrolling may pick other focus blocks; these are put on the conflict afterwards.
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         view->SetFocusStart(target->Start);
 }

@@ -185,3 +185,61 @@ TEST_F(ThreeWayTest, TakeBothInEitherOrderIsOneStep)
     ASSERT_TRUE(Run(A().actMergeFocusedText));
     EXPECT_EQ(Merged(), (QStringList{"a", "b", "c", "D2a", "D2b", "D1", "e"}));
 }
+
+// The base shown on demand in the merge view's place, aligned with the sides and scrolling
+// with them, read only; switched off, the merge view comes back as it was.
+TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
+{
+    QByteArray tail;
+    for (int i = 0; i < 100; ++i)
+        tail += "x" + QByteArray::number(i) + "\n";
+    // LOCAL changes b, REMOTE deletes d, both change f differently.
+    Start("a\nb\nc\nd\ne\nf\ng\n" + tail, "a\nB\nc\nd\ne\nF1\ng\n" + tail,
+          "a\nb\nc\ne\nF2\ng\n" + tail);
+    View(2)->setFocus();
+    Press(2, 5);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    const QStringList merged = Rows(3);
+    TDiffControl *base = form->DiffControlBase;
+
+    ASSERT_TRUE(Run(A().actShowBase));
+    EXPECT_TRUE(A().actShowBase->isChecked());
+    EXPECT_TRUE(View(3)->isHidden());
+    EXPECT_TRUE(base->isVisible());
+    EXPECT_EQ(RowsText(base->Lines()).mid(0, 8),
+              (QStringList{"a|1|0", "b|2|4", "c|3|0", "d|4|5", "e|5|0", "f|6|7", "|0|7",
+                           "g|7|0"}));
+    EXPECT_EQ(base->Lines().Count(), View(1)->Lines().Count());
+    EXPECT_EQ(form->lblMergeFormat->text(), "Base, read only: " + basePath);
+    View(1)->VScroll(TDiffControl::sbPageDown);
+    EXPECT_GT(View(1)->TopVisibleLine(), 0);
+    EXPECT_EQ(base->TopVisibleLine(), View(1)->TopVisibleLine());
+    base->VScroll(TDiffControl::sbPageUp);
+    EXPECT_EQ(View(2)->TopVisibleLine(), 0);
+
+    // Nothing may change the merged text while it is out of sight.
+    View(1)->setFocus();
+    Press(1, 1);
+    form->ActionListUpdate();
+    for (QAction *command : {A().actMergeFocusedText, A().actEditFocusedText,
+                             A().actTakeLocalFirst, A().actUndo})
+        EXPECT_FALSE(command->isEnabled()) << command->text().toStdString();
+    DoubleClick(1, 1); // a double click on a side takes nothing either
+    EXPECT_EQ(Rows(3), merged);
+    ASSERT_TRUE(Run(A().actNextConflict));
+    EXPECT_EQ(base->FocusStart(), 5);
+
+    ASSERT_TRUE(Run(A().actShowBase));
+    EXPECT_FALSE(A().actShowBase->isChecked());
+    EXPECT_TRUE(base->isHidden());
+    EXPECT_FALSE(View(3)->isHidden());
+    EXPECT_EQ(Rows(3), merged);
+    EXPECT_TRUE(form->lblMergeFormat->text().startsWith("Merged text, saved as"));
+
+    // A two-way merge has no base.
+    dialogs.saveQuestionAnswers.push_back(ILxDialogs::SaveAnswer::Discard);
+    Compare("a\n", "b\n");
+    Merge(A().actMergeFromFile1);
+    form->ActionListUpdate();
+    EXPECT_FALSE(A().actShowBase->isEnabled());
+}
