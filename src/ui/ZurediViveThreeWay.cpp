@@ -13,6 +13,7 @@
 #include "ThreeWayRows.h"
 
 #include "LxDialogs.h"
+#include "LxPath.h"
 
 #include <QFileInfo>
 #include <QLayout>
@@ -186,7 +187,7 @@ void TLxZurediViveForm::ShowBase(bool On)
         lblMergeFormat->setText(QStringLiteral("Base, read only: %1")
                                     .arg(fThreeWayBaseLabel.isEmpty()
                                              ? QStringLiteral("no common ancestor")
-                                             : fThreeWayBaseLabel));
+                                             : LxDisplayPath(LxAbsolutePath(fThreeWayBaseLabel))));
     else
         ShowMergeCoding();
     SetScrollCoupling(true, true);

@@ -3,6 +3,7 @@
 // colours and the legend of a three-way merge, and the base shown on demand.
 #include "MergeFixture.h"
 
+#include "LxPath.h"
 #include "LxToolIniFile.h"
 #include "ThreeWayFiles.h"
 
@@ -210,7 +211,7 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
               (QStringList{"a|1|0", "b|2|4", "c|3|0", "d|4|5", "e|5|0", "f|6|7", "|0|7",
                            "g|7|0"}));
     EXPECT_EQ(base->Lines().Count(), View(1)->Lines().Count());
-    EXPECT_EQ(form->lblMergeFormat->text(), "Base, read only: " + basePath);
+    EXPECT_EQ(form->lblMergeFormat->text(), "Base, read only: " + LxDisplayPath(basePath));
     View(1)->VScroll(TDiffControl::sbPageDown);
     EXPECT_GT(View(1)->TopVisibleLine(), 0);
     EXPECT_EQ(base->TopVisibleLine(), View(1)->TopVisibleLine());
