@@ -269,9 +269,10 @@ private:
                        const QString &LocalLabel, const QString &RemoteLabel,
                        const QString &BaseLabel);
     // Before a save of a three-way merge with conflicts left: asks whether to save with
-    // markers. False when the user declines; Bytes then gets nothing. With no conflict
-    // left Bytes stays empty and the merge rows are saved as in a two-way merge.
-    bool AskThreeWaySave(std::optional<QByteArray> &Bytes);
+    // markers. False when the user declines; Rows then gets nothing. With no conflict left
+    // Rows stays empty and the merge rows are saved as in a two-way merge; otherwise Rows
+    // are the merged text's rows with the markers, saved the same way.
+    bool AskThreeWaySave(std::optional<TDiffLines> &Rows);
     // The three-way merge is over (a new comparison, another merge): nothing of it is left.
     void EndThreeWay();
     // The view whose focus block the block commands act on: a side with the keyboard,

@@ -199,7 +199,7 @@ void TLxZurediViveForm::actSaveMergedExecute()
 
 bool TLxZurediViveForm::SaveMerged()
 {
-    std::optional<QByteArray> withMarkers;
+    std::optional<TDiffLines> withMarkers;
     if (!AskThreeWaySave(withMarkers))
         return false;
     QString path = OutputFileName;
@@ -217,9 +217,9 @@ bool TLxZurediViveForm::SaveMerged()
     const qsizetype rows = DiffControlMerge->Lines().Count();
     const auto write = [&] {
         RunInBackground(rows, [&] {
-            SaveFileSafely(path, withMarkers ? *withMarkers
-                                             : MergedFileBytes(DiffControlMerge->Lines(),
-                                                               fMergeTarget));
+            SaveFileSafely(path, MergedFileBytes(withMarkers ? *withMarkers
+                                                             : DiffControlMerge->Lines(),
+                                                 fMergeTarget));
         });
     };
     try {

@@ -239,9 +239,9 @@ void TLxZurediViveForm::ShowThreeWayStatus()
                                   .arg(fThreeWayConflicts.size()));
 }
 
-bool TLxZurediViveForm::AskThreeWaySave(std::optional<QByteArray> &Bytes)
+bool TLxZurediViveForm::AskThreeWaySave(std::optional<TDiffLines> &Rows)
 {
-    Bytes.reset();
+    Rows.reset();
     const int left = ThreeWayConflictsLeft();
     if (left == 0)
         return true;
@@ -253,11 +253,11 @@ bool TLxZurediViveForm::AskThreeWaySave(std::optional<QByteArray> &Bytes)
                         .arg(left);
     if (!LxDialogs().confirm(this, QStringLiteral("Dravlin"), question))
         return false;
-    const QStringList lines = MergedLinesWithMarkers(
+    // Written as the merge rows are: LOCAL's encoding, each of its lines with its own break.
+    Rows = MergeRowsWithMarkers(
         DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines(),
         fThreeWayConflicts, ResolvedConflicts(fThreeWayConflicts, fMergeHistory.InEffect()),
         fThreeWayLocalLabel, fThreeWayRemoteLabel);
-    Bytes = MergedFileBytes(lines, fMergeTarget.Start.FirstBreak());
     return true;
 }
 

@@ -16,31 +16,73 @@ std::vector<bool> ResolvedConflicts(const std::vector<TThreeWayBlock> &Conflicts
     return resolved;
 }
 
-QStringList MergedLinesWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2,
-                                   const TDiffLines &Merge,
-                                   const std::vector<TThreeWayBlock> &Conflicts,
-                                   const std::vector<bool> &Resolved,
-                                   const QString &LocalLabel, const QString &RemoteLabel)
+namespace {
+
+// A row of the merged text to be: a run of lines of one list, or a marker line.
+struct TPiece {
+    const TDiffLines *Rows = nullptr; // null: Marker
+    int Start = 0;
+    int Count = 0;
+    QString Marker;
+};
+
+// The numbered rows Start .. End-1 of Rows as runs.
+void AddLines(std::vector<TPiece> &Pieces, const TDiffLines &Rows, int Start, int End)
 {
-    QStringList lines;
-    const auto numbered = [&lines](const TDiffLines &rows, int start, int end) {
-        for (int row = start; row < end; ++row)
-            if (rows.LineNum(row) > 0)
-                lines << rows.Strings(row);
+    for (int row = Start; row < End;) {
+        while (row < End && Rows.LineNum(row) == 0)
+            ++row;
+        const int run = row;
+        while (row < End && Rows.LineNum(row) > 0)
+            ++row;
+        if (row > run)
+            Pieces.push_back({&Rows, run, row - run, QString()});
+    }
+}
+
+} // namespace
+
+TDiffLines MergeRowsWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2,
+                                const TDiffLines &Merge,
+                                const std::vector<TThreeWayBlock> &Conflicts,
+                                const std::vector<bool> &Resolved, const QString &LocalLabel,
+                                const QString &RemoteLabel)
+{
+    std::vector<TPiece> pieces;
+    const auto marker = [&pieces](const QString &text) {
+        pieces.push_back({nullptr, 0, 1, text});
     };
     int row = 0;
     for (std::size_t k = 0; k < Conflicts.size(); ++k) {
         if (Resolved[k])
             continue;
         const TThreeWayBlock &c = Conflicts[k];
-        numbered(Merge, row, c.Start);
-        lines << QStringLiteral("<<<<<<< ") + LocalLabel;
-        numbered(Side1, c.Start, c.Start + c.Length);
-        lines << QStringLiteral("=======");
-        numbered(Side2, c.Start, c.Start + c.Length);
-        lines << QStringLiteral(">>>>>>> ") + RemoteLabel;
+        AddLines(pieces, Merge, row, c.Start);
+        marker(QStringLiteral("<<<<<<< ") + LocalLabel);
+        AddLines(pieces, Side1, c.Start, c.Start + c.Length);
+        marker(QStringLiteral("======="));
+        AddLines(pieces, Side2, c.Start, c.Start + c.Length);
+        marker(QStringLiteral(">>>>>>> ") + RemoteLabel);
         row = c.Start + c.Length;
     }
-    numbered(Merge, row, Merge.Count());
-    return lines;
+    AddLines(pieces, Merge, row, Merge.Count());
+
+    TDiffLines out;
+    qsizetype total = 0;
+    for (const TPiece &p : pieces)
+        total += p.Count;
+    out.Reserve(int(total));
+    // A marker is numbered as a line (only numbered rows are written) that no text has.
+    for (qsizetype k = 0; k < total; ++k)
+        out.AddLineInfo(QString(), 1, 0);
+    TDiffLinesUpdate update(out);
+    int at = 0;
+    for (const TPiece &p : pieces) {
+        if (p.Rows)
+            out.SetRows(at, *p.Rows, p.Start, p.Count, true);
+        else
+            out.SetString(at, p.Marker);
+        at += p.Count;
+    }
+    return out;
 }

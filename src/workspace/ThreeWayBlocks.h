@@ -4,14 +4,13 @@
 #pragma once
 
 #include "Merge3.h"
+#include "DiffLines.h"
 #include "MergeHistory.h"
 
 #include <QStringList>
 
 #include <span>
 #include <vector>
-
-class TDiffLines;
 
 enum class TBlockOwner { Local, Remote, Both, Conflict };
 
@@ -32,12 +31,15 @@ struct TThreeWayBlock {
 std::vector<bool> ResolvedConflicts(const std::vector<TThreeWayBlock> &Conflicts,
                                     std::span<const TMergeStep> Steps);
 
-// The merged text's lines with git's conflict markers around each conflict not resolved:
+// The merged text's rows with git's conflict markers around each conflict not resolved:
 // "<<<<<<< LocalLabel", side 1's lines of the block, "=======", side 2's, ">>>>>>>
-// RemoteLabel". Elsewhere the merge rows' lines, as MergedText gives them.
+// RemoteLabel". Elsewhere the merge rows' lines, as MergedText gives them. Every row holds
+// a line (no fillers); rows of lines share them with the rows they come from, numbers
+// included, so MergedFileBytes writes each line of the start file with its own break and
+// the markers as typed lines.
 // Prerequisites: Side1, Side2 and Merge stand row for row; Resolved matches Conflicts.
-QStringList MergedLinesWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2,
-                                   const TDiffLines &Merge,
-                                   const std::vector<TThreeWayBlock> &Conflicts,
-                                   const std::vector<bool> &Resolved,
-                                   const QString &LocalLabel, const QString &RemoteLabel);
+TDiffLines MergeRowsWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2,
+                                const TDiffLines &Merge,
+                                const std::vector<TThreeWayBlock> &Conflicts,
+                                const std::vector<bool> &Resolved, const QString &LocalLabel,
+                                const QString &RemoteLabel);

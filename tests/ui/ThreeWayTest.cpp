@@ -244,3 +244,28 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
     form->ActionListUpdate();
     EXPECT_FALSE(A().actShowBase->isEnabled());
 }
+
+// Conflicts saved with their markers are written as the rest of the merge is: in LOCAL's
+// encoding, LOCAL's lines with their own breaks, markers and REMOTE's lines with LOCAL's
+// first break. A character that encoding cannot store is never replaced: asked first.
+TEST_F(ThreeWayTest, MarkersAreSavedInLocalsEncodingAndBreaks)
+{
+    // LOCAL and the base are Windows-1252 with CR LF; REMOTE is UTF-8 with LF.
+    Start("caf\xe9\r\nb\r\nc\r\n", "caf\xe9\r\nB1\r\nc", "caf\xc3\xa9\nB2 \xe2\x82\xac\nc\n");
+    const QString merged = dir.filePath("merged.txt");
+    dialogs.confirmAnswers.push_back(true);
+    dialogs.saveAnswers.push_back(merged);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), QByteArray("caf\xe9\r\n<<<<<<< ") + localPath.toUtf8() +
+                                     "\r\nB1\r\n=======\r\nB2 \x80\r\n>>>>>>> " +
+                                     remotePath.toUtf8() + "\r\nc");
+    EXPECT_TRUE(form->SavedWithConflicts());
+
+    // A snowman has no place in Windows-1252: nothing is written unless UTF-8 is chosen.
+    Start("a\nb\nc\n", "caf\xe9\nB1\nc\n", "caf\xc3\xa9\nB2 \xe2\x98\x83\nc\n");
+    dialogs.confirmAnswers.push_back(true);
+    dialogs.saveAnswers.push_back(merged);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    ASSERT_EQ(dialogs.actionAsks.size(), 1u);
+    EXPECT_EQ(ReadBytes(merged).right(1), "c"); // the earlier save, untouched
+}
