@@ -185,9 +185,9 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
         view->SetUseFocusRect(false);
         view->KillFocus();
     }
+    EndThreeWay();
     SetScrollCoupling(false, false);
     fMergeHistory.Clear();
-    EndThreeWay();
     StatusBar1->SetStatusText(QString());
     pnlDisplay->hide();
     pnlMerge->hide();

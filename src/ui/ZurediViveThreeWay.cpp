@@ -180,7 +180,8 @@ void TLxZurediViveForm::ShowBase(bool On)
     to->show();
     // Laid out now, so that the view has its height before it takes the others' place.
     pnlMerge->layout()->activate();
-    SyncScroll(DiffControl1);
+    if (FFilesCompared)
+        SyncScroll(DiffControl1);
     if (keyboard)
         to->setFocus();
     if (On)
@@ -190,7 +191,6 @@ void TLxZurediViveForm::ShowBase(bool On)
                                              : LxDisplayPath(LxAbsolutePath(fThreeWayBaseLabel))));
     else
         ShowMergeCoding();
-    SetScrollCoupling(true, true);
     SyncHorzExtent();
 }
 

@@ -237,9 +237,12 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
     EXPECT_EQ(Rows(3), merged);
     EXPECT_TRUE(form->lblMergeFormat->text().startsWith("Merged text, saved as"));
 
-    // A two-way merge has no base.
+    // A new comparison ends the merge with the base on screen; a two-way merge has no base.
+    ASSERT_TRUE(Run(A().actShowBase));
     dialogs.saveQuestionAnswers.push_back(ILxDialogs::SaveAnswer::Discard);
     Compare("a\n", "b\n");
+    EXPECT_TRUE(base->isHidden());
+    EXPECT_FALSE(A().actShowBase->isChecked());
     Merge(A().actMergeFromFile1);
     form->ActionListUpdate();
     EXPECT_FALSE(A().actShowBase->isEnabled());
