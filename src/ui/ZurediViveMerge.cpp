@@ -13,6 +13,7 @@
 #include "LxStatusBar.h"
 #include "MergeRows.h"
 #include "SaveFile.h"
+#include "ThreeWayRows.h"
 
 #include <QFileInfo>
 #include <QMenuBar>
@@ -151,7 +152,7 @@ void TLxZurediViveForm::DiffCtrlDblClick(TDiffControl *Sender)
         return;
     if (Sender != DiffControlMerge)
         actMergeFocusedTextExecute();
-    else if (Sender->Lines().LineNum(Sender->FocusStart()) != 0)
+    else if (fThreeWay || Sender->Lines().LineNum(Sender->FocusStart()) != 0)
         actEditFocusedTextExecute();
 }
 
@@ -182,10 +183,15 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
     const int colorIndex = m->Lines().ColorIndex(start);
     palette.setColor(QPalette::Base, colorIndex > 0 ? m->GetColor(colorIndex) : m->Color());
     dialog.Memo->setPalette(palette);
-    dialog.SetLines(m->Lines().Texts(start, length));
+    // A three-way block is padded with filler rows, which are no lines to edit.
+    dialog.SetLines(fThreeWay ? BlockLines(m->Lines(), start, length)
+                              : m->Lines().Texts(start, length));
     if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified()) {
         fMergeHistory.Begin(m->Lines(), start, length, MergeFocus());
-        RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
+        if (fThreeWay)
+            RebuildThreeWayBlock(m->Lines(), start, length, dialog.EditedLines());
+        else
+            RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
         fMergeHistory.End(m->Lines(), MergeFocus());
         fMergeSaveState.Changed(fMergeHistory.State());
         ShowThreeWayStatus();

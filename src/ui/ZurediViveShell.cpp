@@ -88,9 +88,12 @@ void TLxZurediViveForm::ActionListUpdate()
     bool edit = false, merge = false;
     if (merging) {
         TDiffControl *target = BlockTarget();
+        // A three-way block may begin with filler rows (a version with fewer lines), and its
+        // editor shows its lines only: it may be edited all the same.
         const bool usable =
             target->FocusLength() > 0 &&
-            !(target == DiffControlMerge && target->Lines().LineNum(target->FocusStart()) == 0);
+            !(target == DiffControlMerge && !fThreeWay &&
+              target->Lines().LineNum(target->FocusStart()) == 0);
         if (usable) {
             edit = target == DiffControlMerge;
             merge = !edit;

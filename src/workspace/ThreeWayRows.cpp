@@ -92,6 +92,33 @@ TThreeWayRows LayOutThreeWay(const TLineStore &Base, const TLineStore &Local,
     return out;
 }
 
+QStringList BlockLines(const TDiffLines &Merge, int Start, int Length)
+{
+    QStringList lines;
+    for (int r = Start; r < Start + Length && r < Merge.Count(); ++r)
+        if (Merge.LineNum(r) > 0)
+            lines << Merge.Text(r).ToString();
+    return lines;
+}
+
+void RebuildThreeWayBlock(TDiffLines &Merge, int Start, int Length, const QStringList &Lines)
+{
+    if (Start < 0 || Length < 0 || qsizetype(Start) + Length > Merge.Count())
+        throw ELxError(SLxZurediViveRowsMismatch);
+    int number = 1;
+    for (int r = Start - 1; r >= 0; --r)
+        if (Merge.LineNum(r) > 0) {
+            number = Merge.LineNum(r) + 1;
+            break;
+        }
+    TDiffLinesUpdate update(Merge);
+    for (int k = 0; k < Length; ++k) {
+        const bool line = k < Lines.size();
+        Merge.SetString(Start + k, line ? Lines[k] : QString());
+        Merge.SetLineNum(Start + k, line ? quint32(number + k) : 0);
+    }
+}
+
 void TakeBoth(const TDiffLines &First, const TDiffLines &Second, const TThreeWayBlock &Block,
               TDiffLines &Merge)
 {

@@ -38,6 +38,17 @@ int ThreeWayColor(TBlockOwner Owner);
 // Whether both versions of Block fit into its rows.
 bool TakeBothFits(const TThreeWayBlock &Block);
 
+// The lines of rows Start .. Start+Length-1 of Merge, fillers left out: what the block
+// editor shows of a three-way block.
+QStringList BlockLines(const TDiffLines &Merge, int Start, int Length);
+
+// Writes edited lines over a three-way block of the merge rows: the lines first, numbered
+// on from the last line above the block, filler rows after them, so a block padded with
+// fillers never gains empty lines nobody typed. Lines beyond the block's rows are dropped,
+// as in any block edit. One update bracket; a block outside Merge raises ELxError before
+// anything changes.
+void RebuildThreeWayBlock(TDiffLines &Merge, int Start, int Length, const QStringList &Lines);
+
 // Rewrites the merge rows of Block with the lines of First's rows of the block, then those
 // of Second's, filler rows after them; colours stay. Rows that do not stand row for row,
 // or a block whose versions do not fit, raise ELxError before anything changes.

@@ -272,3 +272,31 @@ TEST_F(ThreeWayTest, MarkersAreSavedInLocalsEncodingAndBreaks)
     ASSERT_EQ(dialogs.actionAsks.size(), 1u);
     EXPECT_EQ(ReadBytes(merged).right(1), "c"); // the earlier save, untouched
 }
+
+// The block editor shows a three-way block's lines without its filler rows, and writes
+// back what was typed, fillers after it: no empty line appears that nobody typed. A block
+// that begins with fillers (a version with no lines) can be edited too.
+TEST_F(ThreeWayTest, BlockEditorSeesTheLinesOfAPaddedBlock)
+{
+    Start("a\nb\nc\nd\ne\n", "a\nB\nc\nD1\ne\n", "a\nb\nc\nD2a\nD2b\ne\n");
+    AnswerEditor([](TLxDiffEditorForm &editor) {
+        QTest::keyClick(editor.Memo, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(editor.Memo, "!");
+    });
+    DoubleClick(3, 3);
+    EXPECT_EQ(editorText, "D1");
+    EXPECT_EQ(Merged(), (QStringList{"a", "B", "c", "D1!", "e"}));
+    EXPECT_EQ(Status(), "Conflicts: 0 of 1 unresolved");
+    ASSERT_TRUE(Run(A().actUndo));
+
+    // REMOTE deleted c: the merge holds a filler there, and a line can be typed into it.
+    Start("a\nb\nc\nd\n", "a\nb\nc\nd\n", "a\nb\nd\n");
+    EXPECT_EQ(Merged(), (QStringList{"a", "b", "d"}));
+    AnswerEditor([](TLxDiffEditorForm &editor) { QTest::keyClicks(editor.Memo, "C"); });
+    View(3)->setFocus();
+    ASSERT_TRUE(Run(A().actNextDiff));
+    ASSERT_EQ(View(3)->FocusStart(), 2);
+    ASSERT_TRUE(Run(A().actEditFocusedText));
+    EXPECT_EQ(editorText, "");
+    EXPECT_EQ(Merged(), (QStringList{"a", "b", "C", "d"}));
+}
