@@ -3,10 +3,12 @@
 // colours and the legend of a three-way merge, and the base shown on demand.
 #include "MergeFixture.h"
 
+#include "DiffControlAccessible.h"
 #include "LxPath.h"
 #include "LxToolIniFile.h"
 #include "ThreeWayFiles.h"
 
+#include <QAccessible>
 #include <QProcess>
 
 namespace {
@@ -96,6 +98,7 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
     };
     Compare("a\nb\n", "a\nc\n");
     EXPECT_EQ(bar->LegendCount(), 3);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar)->childCount(), 5);
     EXPECT_EQ(bar->PanelText(0), "+");
     EXPECT_EQ(bar->PanelText(5), "");
     EXPECT_EQ(bar->StatusTextRect().left(), 3 * TLxStatusBar::LegendWidth + 2);
@@ -117,6 +120,13 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
     EXPECT_EQ(bar->PanelText(0), "L");
     EXPECT_EQ(bar->PanelText(5), "C");
     EXPECT_EQ(bar->StatusTextRect().left(), 4 * TLxStatusBar::LegendWidth + 2);
+    // A screen reader hears the legend and the rows by who changed them.
+    QAccessibleInterface *legend = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_EQ(legend->childCount(), 6);
+    EXPECT_EQ(legend->child(0)->text(QAccessible::Name), "Changed by LOCAL");
+    EXPECT_EQ(legend->child(5)->text(QAccessible::Name), "Conflict");
+    EXPECT_EQ(legend->child(5)->text(QAccessible::Description), "Colour of conflicts");
+    EXPECT_EQ(AccessibleRowText(View(3)->Lines(), 5), "Line 6, conflict: F1");
     CloseWindow();
     EXPECT_FALSE(registry->valueNames(key).contains("ConflictColor"));
 
