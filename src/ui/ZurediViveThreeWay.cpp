@@ -66,7 +66,8 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
     const std::vector<TMergeRegion> *regions = &Regions;
     TThreeWayRows rows;
     RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
-        if (!SameLines(Lines1, Input.Lines[mtLocal]) || !SameLines(Lines2, Input.Lines[mtRemote])) {
+        if (!SameLines(Lines1, Input.Lines[mtLocal]) ||
+            !SameLines(Lines2, Input.Lines[mtRemote])) {
             TMergeInput input;
             input.Lines = {Input.Lines[mtBase], Lines1, Lines2};
             input.FinalBreak = {Input.FinalBreak[mtBase], EndsWithBreak(Lines1),

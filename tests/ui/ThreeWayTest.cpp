@@ -111,6 +111,12 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
     for (int view = 1; view <= 3; ++view)
         for (int row = 0; row < 8; ++row)
             EXPECT_EQ(View(view)->Lines().ColorIndex(row), colours[row]) << view << " " << row;
+    // Each block is a difference of its own to the navigation.
+    View(3)->setFocus();
+    for (int start : {1, 3, 5}) {
+        ASSERT_TRUE(Run(A().actNextDiff));
+        EXPECT_EQ(View(3)->FocusStart(), start);
+    }
     const QColor conflict(255, 180, 80);
     EXPECT_EQ(pixel(1, 1), View(1)->GetColor(1)); // LOCAL's change in the added colour
     EXPECT_EQ(pixel(2, 3), View(1)->GetColor(2)); // REMOTE's in the modified colour
@@ -309,4 +315,21 @@ TEST_F(ThreeWayTest, BlockEditorSeesTheLinesOfAPaddedBlock)
     ASSERT_TRUE(Run(A().actEditFocusedText));
     EXPECT_EQ(editorText, "");
     EXPECT_EQ(Merged(), (QStringList{"a", "b", "C", "d"}));
+}
+
+// A conflict narrowed to two, with the lines both versions share between them: three
+// blocks side by side, each one difference and one step of its own.
+TEST_F(ThreeWayTest, NeighbouringBlocksStayApart)
+{
+    Start("a\nm\nz\n", "a\nL1\nc1\nc2\nc3\nc4\nL2\nz\n", "a\nR1\nc1\nc2\nc3\nc4\nR2\nz\n");
+    EXPECT_EQ(Status(), "Conflicts: 2 of 2 unresolved");
+    // a | L1 / R1 | c1 .. c4 (both alike) | L2 / R2 | z
+    View(2)->setFocus();
+    for (int start : {1, 3, 7}) {
+        ASSERT_TRUE(Run(A().actNextDiff));
+        EXPECT_EQ(View(2)->FocusStart(), start);
+    }
+    ASSERT_TRUE(Run(A().actMergeFocusedText)); // REMOTE's version of the second conflict
+    EXPECT_EQ(Merged(), (QStringList{"a", "L1", "c1", "c2", "c3", "c4", "R2", "z"}));
+    EXPECT_EQ(Status(), "Conflicts: 1 of 2 unresolved");
 }
