@@ -233,8 +233,13 @@ int TLxZurediViveForm::ThreeWayConflictsLeft() const
 
 void TLxZurediViveForm::ShowThreeWayStatus()
 {
-    if (fThreeWayConflicts.empty() || !IsMerging())
+    if (!fThreeWay || !IsMerging())
         return;
+    // Said also when there is none: the status must not go on naming an earlier merge's.
+    if (fThreeWayConflicts.empty()) {
+        StatusBar1->SetStatusText(QStringLiteral("No conflicts"));
+        return;
+    }
     StatusBar1->SetStatusText(QStringLiteral("Conflicts: %1 of %2 unresolved")
                                   .arg(ThreeWayConflictsLeft())
                                   .arg(fThreeWayConflicts.size()));

@@ -228,6 +228,29 @@ TEST_F(GitTool, ThreeWayMergetoolLeavesOnlyTheConflicts)
     Git({"commit", "-q", "--no-edit"});
 }
 
+// Both versions of a conflict taken by keys, LOCAL's first: the next conflict, then
+// Ctrl+Shift+L; git takes the result.
+TEST_F(GitTool, ThreeWayMergetoolTakesBothVersions)
+{
+    Git({"init", "-q", "-b", "main"});
+    ConfigureFromReadme();
+    Git({"config", "mergetool.keepBackup", "false"});
+    Commit("one\ntwo\nthree\n", "base");
+    Git({"checkout", "-q", "-b", "other"});
+    Commit("one\ntwo (theirs)\nthree\n", "theirs");
+    Git({"checkout", "-q", "main"});
+    Commit("one\ntwo (ours)\nthree\n", "ours");
+    Git({"merge", "-q", "other"}, 1);
+    QString output;
+    EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"},
+                  "Ctrl+Shift+Down Ctrl+Shift+L Ctrl+S Ctrl+F4", &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(ReadBytes(repo + "/notes.txt"), "one\ntwo (ours)\ntwo (theirs)\nthree\n");
+    EXPECT_TRUE(Unmerged().isEmpty());
+    Git({"commit", "-q", "--no-edit"});
+}
+
 // --auto: a merge without conflicts is written without a window (LOCAL's CR LF kept); a
 // base that cannot be read ends the program with a message and status 2, writing nothing.
 TEST_F(GitTool, AutoMergeWithoutConflictsNeedsNoWindow)

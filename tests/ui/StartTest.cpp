@@ -166,6 +166,15 @@ TEST_F(MergeTest, BaseChosenInTheWindowStartsAThreeWayMerge)
     ASSERT_TRUE(form->IsMerging());
     EXPECT_EQ(Merged(), (QStringList{"a", "B1", "c", "d", "E"}));
     EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+
+    // Another base for the merge on screen: it starts over from the two files. LOCAL is
+    // that base, so REMOTE's changes are all taken.
+    const QString other = WriteFile("other.txt", "a\nB1\nc\nd\ne\n");
+    dialogs.openAnswers.push_back(other);
+    ASSERT_TRUE(Run(A().actChooseBase));
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(Merged(), (QStringList{"a", "B2", "c", "d", "E"}));
+    EXPECT_EQ(Status(), "No conflicts");
 }
 
 // A conflict where one branch emptied the file: the empty side still compares, and every

@@ -64,6 +64,7 @@ TEST_F(ThreeWayTest, MergePaneIsGitsMergeAndTheViewsStandRowForRow)
         SCOPED_TRACE(t.name);
         Start(t.base, t.local, t.remote);
         EXPECT_EQ(form->ThreeWayConflictsLeft(), 0);
+        EXPECT_EQ(Status(), "No conflicts");
         const QByteArray git = GitMerge(localPath, basePath, remotePath);
         EXPECT_EQ(Merged().join('\n') + '\n', QString::fromUtf8(git));
         EXPECT_EQ(Lines(1), form->Lines1.ToStringList());
