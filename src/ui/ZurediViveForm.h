@@ -86,7 +86,7 @@ public:
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
     // A three-way start (ZurediViveThreeWay.cpp): LOCAL and REMOTE (Files) as StartWith
-    // loads them, merge mode from LOCAL, and the blocks only REMOTE changed taken over.
+    // loads them, merge mode from LOCAL, and the views laid out from Merge's regions.
     void StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
                        const QString &Output);
     void PasteSide(int Side);
@@ -248,8 +248,8 @@ private:
     int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
     // Three-way merge (ZurediViveThreeWay.cpp): on while the views show a three-way merge's
-    // rows; its blocks, its conflict blocks, and the labels of their markers (LOCAL's and
-    // REMOTE's file).
+    // rows; its blocks, its conflict blocks, the labels of their markers (LOCAL's and
+    // REMOTE's file) and the base's file as the base view's caption names it.
     bool fThreeWay = false;
     std::vector<TThreeWayBlock> fThreeWayBlocks;
     std::vector<TThreeWayBlock> fThreeWayConflicts;
