@@ -223,9 +223,9 @@ bool TLxZurediViveForm::SaveMerged()
     const qsizetype rows = DiffControlMerge->Lines().Count();
     const auto write = [&] {
         RunInBackground(rows, [&] {
-            SaveFileSafely(path, MergedFileBytes(withMarkers ? *withMarkers
-                                                             : DiffControlMerge->Lines(),
-                                                 fMergeTarget));
+            SaveFileSafely(path, withMarkers
+                                     ? MergedBytesWithMarkers(*withMarkers, fMergeTarget)
+                                     : MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget));
         });
     };
     try {

@@ -1,6 +1,7 @@
 #include "ThreeWayBlocks.h"
 
 #include "DiffLines.h"
+#include "TextEncode.h"
 
 std::vector<bool> ResolvedConflicts(const std::vector<TThreeWayBlock> &Conflicts,
                                     std::span<const TMergeStep> Steps)
@@ -17,6 +18,9 @@ std::vector<bool> ResolvedConflicts(const std::vector<TThreeWayBlock> &Conflicts
 }
 
 namespace {
+
+// The colour of marker rows: no view shows these rows, and no row of a view has it.
+constexpr int csMarkerColor = 15;
 
 // A row of the merged text to be: a run of lines of one list, or a marker line.
 struct TPiece {
@@ -74,7 +78,7 @@ TDiffLines MergeRowsWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2
     out.Reserve(int(total));
     // A marker is numbered as a line (only numbered rows are written) that no text has.
     for (qsizetype k = 0; k < total; ++k)
-        out.AddLineInfo(QString(), 1, 0);
+        out.AddLineInfo(QString(), 1, csMarkerColor);
     TDiffLinesUpdate update(out);
     int at = 0;
     for (const TPiece &p : pieces) {
@@ -85,4 +89,20 @@ TDiffLines MergeRowsWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2
         at += p.Count;
     }
     return out;
+}
+
+QByteArray MergedBytesWithMarkers(const TDiffLines &Rows, const TMergeTarget &Target)
+{
+    QByteArray bytes = MergedFileBytes(Rows, Target);
+    const int last = Rows.Count() - 1;
+    if (last < 0 || Rows.ColorIndex(last) != csMarkerColor)
+        return bytes;
+    // The break MergedFileBytes gives lines from elsewhere.
+    TLineBreak first = Target.Start.FirstBreak();
+    if (first == TLineBreak::None)
+        first = Target.DefaultBreak == TLineBreak::None ? TLineBreak::LF : Target.DefaultBreak;
+    const QByteArray brk = BreakBytes(first, Target.Coding);
+    if (!bytes.endsWith(brk))
+        bytes += brk;
+    return bytes;
 }

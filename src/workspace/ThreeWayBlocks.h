@@ -6,6 +6,7 @@
 #include "Merge3.h"
 #include "DiffLines.h"
 #include "MergeHistory.h"
+#include "MergeRows.h"
 
 #include <QStringList>
 
@@ -43,3 +44,8 @@ TDiffLines MergeRowsWithMarkers(const TDiffLines &Side1, const TDiffLines &Side2
                                 const std::vector<TThreeWayBlock> &Conflicts,
                                 const std::vector<bool> &Resolved, const QString &LocalLabel,
                                 const QString &RemoteLabel);
+
+// The bytes of such rows, as MergedFileBytes writes merge rows for Target, except that a
+// closing marker that ends the text ends with a line break (git's markers always do), even
+// when the start file's last line had none. Throws as MergedFileBytes does.
+QByteArray MergedBytesWithMarkers(const TDiffLines &Rows, const TMergeTarget &Target);

@@ -281,13 +281,22 @@ TEST_F(ThreeWayTest, MarkersAreSavedInLocalsEncodingAndBreaks)
                                      remotePath.toUtf8() + "\r\nc");
     EXPECT_TRUE(form->SavedWithConflicts());
 
+    // A conflict at the end of a LOCAL without a final break: the closing marker ends with
+    // one all the same, as git writes it.
+    Start("a\nb", "a\nL", "a\nR\n");
+    dialogs.confirmAnswers.push_back(true);
+    dialogs.saveAnswers.push_back(merged);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), GitMerge(localPath, basePath, remotePath));
+
     // A snowman has no place in Windows-1252: nothing is written unless UTF-8 is chosen.
+    const QByteArray before = ReadBytes(merged);
     Start("a\nb\nc\n", "caf\xe9\nB1\nc\n", "caf\xc3\xa9\nB2 \xe2\x98\x83\nc\n");
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(merged);
     ASSERT_TRUE(Run(A().actSaveMerged));
     ASSERT_EQ(dialogs.actionAsks.size(), 1u);
-    EXPECT_EQ(ReadBytes(merged).right(1), "c"); // the earlier save, untouched
+    EXPECT_EQ(ReadBytes(merged), before); // the earlier save, untouched
 }
 
 // The block editor shows a three-way block's lines without its filler rows, and writes
