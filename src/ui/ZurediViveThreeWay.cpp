@@ -203,19 +203,19 @@ void TLxZurediViveForm::ChooseBase()
     if (path.isEmpty() || !MayDiscardMerge())
         return;
     TMergeInput input;
-    TTextFormat format;
-    LoadFromFile(input.Lines[mtBase], path, &format);
+    LoadFromFile(input.Lines[mtBase], path);
     input.Lines[mtLocal] = Lines1;
     input.Lines[mtRemote] = Lines2;
     input.FinalBreak = {EndsWithBreak(input.Lines[mtBase]), EndsWithBreak(Lines1),
                         EndsWithBreak(Lines2)};
-    // The merge starts over from the two-way rows of the sides.
+    const std::vector<TMergeRegion> regions = MergeTexts(input, TMergeStyle::Merge);
+    // The merge starts over from the two-way rows of the sides (only once nothing can fail
+    // any more, so a failed merge leaves the one on screen whole).
     if (fThreeWay) {
         EndThreeWay();
         if (!fComparisonOutdated)
             DisplayDiffs();
     }
-    const std::vector<TMergeRegion> regions = MergeTexts(input, TMergeStyle::Merge);
     actMergeFromExecute(Actions->actMergeFromFile1);
     const QString local = FileName(1), remote = FileName(2);
     ApplyThreeWay(input, regions, local.isEmpty() ? QStringLiteral("File 1") : local,
