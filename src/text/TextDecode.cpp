@@ -70,10 +70,11 @@ QString DecodeUtf16(QByteArrayView Bytes, bool BigEndian)
         qFromBigEndian<char16_t>(Bytes.data(), Units, Text.data());
     else
         qFromLittleEndian<char16_t>(Bytes.data(), Units, Text.data());
-    // A lone last byte cannot be a character; U+FFFD keeps it visible instead of letting
-    // it vanish. Unpaired surrogates stay as they are: the text keeps every unit it had.
+    // A lone last byte cannot be a character: it is held as U+DC00 + byte, as invalid
+    // UTF-8 bytes are, so that it shows and goes back into the file as the byte it was.
+    // Unpaired surrogates stay as they are: the text keeps every unit it had.
     if (LoneByte)
-        Text[Units] = QChar::ReplacementCharacter;
+        Text[Units] = QChar(char16_t(0xDC00 + static_cast<unsigned char>(Bytes.back())));
     return Text;
 }
 
@@ -110,8 +111,10 @@ TTextEncoding DetectUtf16ByNuls(QByteArrayView Bytes)
 {
     // The start of the text tells: a UTF-16 text of Latin characters has a NUL in nearly
     // every pair from its first line on.
+    // A lone last byte (a line break appended by a tool that writes bytes, say) does not
+    // make the rest less UTF-16: it is held as a stand-in and written back.
     const qsizetype Size = std::min<qsizetype>(Bytes.size(), 64 * 1024) & ~qsizetype(1);
-    if (Size < 2 || Bytes.size() % 2 != 0)
+    if (Size < 2)
         return TTextEncoding::Unsigned;
     qsizetype Even = 0, Odd = 0;
     for (qsizetype i = 0; i < Size; i += 2) {

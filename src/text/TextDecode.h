@@ -43,7 +43,7 @@ QString NoMappingMessage();
 // ELxReadError. Without a signature the bytes are UTF-16 when their NUL bytes say so, UTF-8
 // when they are valid UTF-8 or mostly so (TallyUtf8; the stray bytes escaped) and
 // Windows-1252 otherwise, so that case never fails. UTF-16 with an odd byte count ends in
-// U+FFFD for the lone last byte.
+// U+DC00 + its lone last byte.
 QString DecodeBytes(QByteArrayView Bytes);
 
 // Windows-1252 byte for byte: 0x80-0x9F through the code page's table (its five unassigned

@@ -37,6 +37,13 @@ public:
         return fBytes[size_t(Break(Row, Text))];
     }
     qsizetype MaxSize() const { return fBytes[size_t(TLineBreak::CRLF)].size(); }
+    // Whether row Row, whose text is Text, is the start file's last line ending in a lone
+    // byte and still ends the file: only there can that byte go back alone.
+    bool EndsInLoneByte(int Row, TLineView Text) const
+    {
+        const TLineStore &start = fTarget.Start;
+        return Row == fLastRow && start.EndsInLoneByte() && start.IsLine(start.Count() - 1, Text);
+    }
 
 private:
     TLineBreak Break(int Row, TLineView text) const
@@ -96,7 +103,8 @@ QByteArray MergedFileBytes(const TDiffLines &Merge, const TMergeTarget &Target)
         if (Merge.LineNum(r) == 0)
             continue;
         const TLineView text = Merge.Text(r);
-        out = EncodeLine(text, Target.Coding, out);
+        out = breaks.EndsInLoneByte(r, text) ? EncodeLineEndingInLoneByte(text, Target.Coding, out)
+                                             : EncodeLine(text, Target.Coding, out);
         if (!out)
             throw ECannotEncode(Target.Coding);
         for (char c : breaks.After(r, text))

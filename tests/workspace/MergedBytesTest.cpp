@@ -59,6 +59,14 @@ std::vector<TFileCase> Files()
         {"utf16 be signed", Utf16(QStringLiteral("caf\u00E9\n\u4E2D\n"), true, true)},
         {"utf16 le plain", Utf16(QStringLiteral("plain\r\ntext\r\n"), false, false)},
         {"utf16 be plain no final break", Utf16(QStringLiteral("ab\ncd"), true, false)},
+        // A lone last byte, whatever its value, and a lone surrogate right before it.
+        {"utf16 le signed odd length", Utf16(QStringLiteral("one\r\ntwo\r\n"), false, true) + B("\x0A")},
+        {"utf16 be signed odd length, no final break",
+         Utf16(QStringLiteral("one\ntwo"), true, true) + B("\xDC")},
+        {"utf16 le plain odd length", Utf16(QStringLiteral("plain\r\ntext"), false, false) + B("x")},
+        {"utf16 be plain odd length after a lone surrogate",
+         Utf16(QStringLiteral("ab\ncd") + QChar(0xD800), true, false) + B("\x00")},
+        {"utf16 le ends in a lone surrogate", Utf16(QStringLiteral("ab\ncd") + QChar(0xDBFF), false, true)},
     };
 }
 
