@@ -104,6 +104,9 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         fMergeTarget.Coding = primary->Coding;
     }
     fMergeTarget.Others = {SideLines(3 - startSide)};
+    const std::optional<TTextFormat> &other = TextFormat(3 - startSide);
+    fMergeTarget.OtherCodings = {other ? other->Coding : TTextCoding::Utf8};
+    fMergeTarget.Binary = (primary && primary->Binary) || (other && other->Binary);
     ShowMergeCoding();
     fMergeSaveState.Began();
     fMergeHistory.Clear();
