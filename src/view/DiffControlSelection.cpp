@@ -134,11 +134,10 @@ void TDiffControl::ShowRange(int Row, int Start, int Length)
     if (Row < fVertDelta || Row >= fVertDelta + VisibleLines())
         SetTopVisibleLine(Row - VisibleLines() / 2);
 
-    // Horizontally: the range's ends in text pixels, exact within the part of the row that
-    // is laid out exactly, at the average width beyond.
+    // Horizontally: the range's ends in text pixels, where painting puts them.
     const QString Text = fLines.Strings(Row);
-    const qint64 Ave = std::max(fAveCharWidth, 1);
-    qint64 X1 = Start * Ave, X2 = (Start + Length) * Ave;
+    qint64 X1 = CaretX(Text, Start, fAveCharWidth, MeasureFn());
+    qint64 X2 = CaretX(Text, Start + Length, fAveCharWidth, MeasureFn());
     if (Start + Length <= csExactChars) {
         QTextLayout Layout(Text.left(Start + Length), font());
         const QTextLine Line = LayOutAsOneRun(Layout);
