@@ -111,10 +111,10 @@ TTextEncoding DetectUtf16ByNuls(QByteArrayView Bytes)
 {
     // The start of the text tells: a UTF-16 text of Latin characters has a NUL in nearly
     // every pair from its first line on.
-    // A lone last byte (a line break appended by a tool that writes bytes, say) does not
-    // make the rest less UTF-16: it is held as a stand-in and written back.
+    // Without a signature, an odd byte count says the bytes are no UTF-16 text (a short
+    // program file can show the pattern); they stay binary, and come back byte for byte.
     const qsizetype Size = std::min<qsizetype>(Bytes.size(), 64 * 1024) & ~qsizetype(1);
-    if (Size < 2)
+    if (Size < 2 || Bytes.size() % 2 != 0)
         return TTextEncoding::Unsigned;
     qsizetype Even = 0, Odd = 0;
     for (qsizetype i = 0; i < Size; i += 2) {

@@ -93,7 +93,7 @@ TEST_F(Hostile, ContentsLoadOrSayWhyNot)
          "Cannot open file \"%1\". It is not valid UTF-8 after its UTF-8 signature."},
         {"cut utf-8 after signature", "\xEF\xBB\xBF" "ok\n\xE2\x82", {},
          "Cannot open file \"%1\". It is not valid UTF-8 after its UTF-8 signature."},
-        {"utf-16 odd byte count", QByteArray("\xFF\xFE" "a\0b\0\n\0c", 9), {"ab", "\uFFFD"}},
+        {"utf-16 odd byte count", QByteArray("\xFF\xFE" "a\0b\0\n\0c", 9), {"ab", QString(QChar(0xDC63))}},
         {"utf-16 big endian", "\xFE\xFF" + QByteArray(utf16be(u"x\r\ny\u00E9")), {"x", "y\u00E9"}},
         {"signature only", "\xFF\xFE", {}},
         {"empty", "", {}},

@@ -159,8 +159,9 @@ std::vector<TReadCase> ReadCases()
          B("\xFE\xFF\x00"
            "a\x00"),
          {"a" + QString(QChar(0xDC00))}},
+        // Without a signature, an odd count is no UTF-16: its bytes are kept as they are.
         {"Utf16LEPlainOddByteCount", Utf16("ab\ncd", false).mid(2) + B("\n"),
-         {"ab", "cd" + QString(QChar(0xDC0A))}},
+         {QString::fromUtf16(u"a\0b\0", 4), QString::fromUtf16(u"\0c\0d\0", 5)}},
         {"Utf16LoneSurrogateThenLoneByte", Utf16("a" + QString(QChar(0xD800)), false) + B("\xFF"),
          {"a" + QString(QChar(0xD800)) + QChar(0xDCFF)}},
     };
@@ -354,8 +355,6 @@ TEST_F(TReaderFiles, RecordsEncodingAndLineBreaks)
          "Windows-1252, no line break"},
         {"utf-16 odd byte count", Utf16("a\nb", true) + B("\x0A"), {C::Utf16BE, L::LF, false, 1},
          "UTF-16 BE with 1 invalid byte, LF"},
-        {"utf-16 without signature, odd byte count", Utf16("a\r\nb", false).mid(2) + B("\x0D"),
-         {C::Utf16LEPlain, L::CRLF, false, 1}, "UTF-16 LE without signature with 1 invalid byte, CR LF"},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Name);
