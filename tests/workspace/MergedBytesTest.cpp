@@ -217,3 +217,30 @@ TEST(MergedBytes, UndoneStepGivesTheFileBytesBack)
     history.Redo(m.Merge);
     EXPECT_EQ(MergedFileBytes(m.Merge, target), B("a\r\nb\nc\rother\r\n"));
 }
+
+// The lone last byte of a UTF-16 file goes back alone only while its line ends the file;
+// with a line taken in behind it, it is written as the unit that stands for it, so the
+// lines after it stay in step.
+TEST(MergedBytes, LoneLastByteOfUtf16GoesBackAloneOnlyAtTheEnd)
+{
+    const QByteArray file = Utf16(QStringLiteral("a\nb"), false, true) + B("x");
+    TMerge m;
+    TTextFormat format;
+    LinesFromBytes(m.Start, file, &format);
+    ASSERT_EQ(m.Start.ToStringList(), (QStringList{"a", "b" + QString(QChar(0xDC78))}));
+    EXPECT_EQ(format.InvalidBytes, 1);
+    const QStringList other = {"a", m.Start.Line(1).ToString(), "c"};
+    m.Other = TLineStore(other);
+    for (qsizetype i = 0; i < 2; ++i) {
+        m.Side1.AddLineInfo(m.Start, i, quint32(i + 1), 0);
+        m.Side2.AddLineInfo(m.Other, i, quint32(i + 1), 0);
+    }
+    m.Side1.AddLineInfo(QString(), 0, 1);
+    m.Side2.AddLineInfo(m.Other, 2, 3, 1);
+    BuildMergeRows(TMergeMode::FromFile1, m.Side1, m.Side2, m.Merge);
+    const TMergeTarget target = TargetOf(m, format);
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), file);
+    MergeBlock(m.Side2, 2, 1, m.Merge);
+    EXPECT_EQ(MergedFileBytes(m.Merge, target),
+              Utf16(QStringLiteral("a\nb") + QChar(0xDC78) + QStringLiteral("\nc\n"), false, true));
+}
