@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <limits>
+
 namespace {
 
 // Every match on screen, and the current one: opaque, so that the black text stays
@@ -152,7 +154,10 @@ void TDiffControl::ShowRange(int Row, int Start, int Length)
     if (X1 >= Left && X2 <= Left + Width)
         return;
     const int Old = fHorzDelta;
-    SetHorzScroll(int(std::max<qint64>(0, std::min(X1, X2 - Width) - Width / 4)));
+    // A quarter of the width in from the left edge where the whole range then fits, else
+    // as far left as its end needs, but never past its start.
+    const qint64 To = std::min(X1, std::max(X1 - Width / 4, X2 - Width));
+    SetHorzScroll(int(std::clamp<qint64>(To, 0, std::numeric_limits<int>::max())));
     // The views scrolled together follow a horizontal move as they follow the scroll bar.
     if (fHorzDelta != Old && OnScroll)
         OnScroll(this);

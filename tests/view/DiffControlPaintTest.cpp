@@ -420,3 +420,30 @@ TEST(DiffControlPaint, ClientPointMapsToRowAndColumnWhereTheTextIsDrawn)
 }
 
 } // namespace
+
+// A found range is scrolled into view wherever it lies in a long row of wide characters:
+// in the part laid out exactly from the start, in the middle, in the exact tail.
+TEST(DiffControlPaint, ShownRangeLandsInViewAnywhereInALongRow)
+{
+    TPaintView T;
+    QFont Font = T.View->font();
+    Font.setFamily(QStringLiteral("DejaVu Sans"));
+    T.View->setFont(Font);
+    T.SetClient(400, 60);
+    QString Row(228000, u'W');
+    const int Starts[] = {3000, 150000, 227000, 227990};
+    for (int Start : Starts)
+        Row.replace(Start, 4, QStringLiteral("iiii"));
+    T.View->Lines().AddLineInfo(Row, 1, 0);
+    for (int Start : Starts) {
+        SCOPED_TRACE(Start);
+        T.View->ShowRange(0, Start, 4);
+        T.Render();
+        bool Shown = false;
+        for (int X = T.G() + 2; X < 400 && !Shown; ++X) {
+            const int Column = T.View->ClientPtToTextPoint(QPoint(X, T.Top(0) + 8)).x();
+            Shown = Column > Start && Column <= Start + 4;
+        }
+        EXPECT_TRUE(Shown);
+    }
+}
