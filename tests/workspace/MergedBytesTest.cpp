@@ -60,13 +60,16 @@ std::vector<TFileCase> Files()
         {"utf16 le plain", Utf16(QStringLiteral("plain\r\ntext\r\n"), false, false)},
         {"utf16 be plain no final break", Utf16(QStringLiteral("ab\ncd"), true, false)},
         // A lone last byte, whatever its value, and a lone surrogate right before it.
-        {"utf16 le signed odd length", Utf16(QStringLiteral("one\r\ntwo\r\n"), false, true) + B("\x0A")},
+        {"utf16 le signed odd length",
+         Utf16(QStringLiteral("one\r\ntwo\r\n"), false, true) + B("\x0A")},
         {"utf16 be signed odd length, no final break",
          Utf16(QStringLiteral("one\ntwo"), true, true) + B("\xDC")},
         {"utf16 be signed odd length after a lone surrogate",
          Utf16(QStringLiteral("ab\ncd") + QChar(0xD800), true, true) + B("\x00")},
-        {"odd length, utf16 but for its signature", Utf16(QStringLiteral("ab\r\ncd"), false, false) + B("x")},
-        {"utf16 le ends in a lone surrogate", Utf16(QStringLiteral("ab\ncd") + QChar(0xDBFF), false, true)},
+        {"odd length, utf16 but for its signature",
+         Utf16(QStringLiteral("ab\r\ncd"), false, false) + B("x")},
+        {"utf16 le ends in a lone surrogate",
+         Utf16(QStringLiteral("ab\ncd") + QChar(0xDBFF), false, true)},
     };
 }
 
