@@ -107,6 +107,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     const std::optional<TTextFormat> &other = TextFormat(3 - startSide);
     fMergeTarget.OtherCodings = {other ? other->Coding : TTextCoding::Utf8};
     fMergeTarget.Binary = (primary && primary->Binary) || (other && other->Binary);
+    fMergeTarget.StartCoding = fMergeTarget.Coding;
     ShowMergeCoding();
     fMergeSaveState.Began();
     fMergeHistory.Clear();

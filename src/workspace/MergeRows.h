@@ -59,9 +59,12 @@ struct TMergeTarget
     std::vector<TLineStore> Others;
     // A side holds a binary file, where a line break is bytes like the others: a line
     // taken from another text keeps the break it had there, and is written in that text's
-    // encoding (OtherCodings[k] for Others[k], where given), so taking it takes its bytes.
+    // encoding (OtherCodings[k] for Others[k], where given), so taking it takes its bytes;
+    // a line of the start file stays in StartCoding, the encoding it was read with, even
+    // when typed lines go out in another Coding.
     bool Binary = false;
     std::vector<TTextCoding> OtherCodings;
+    TTextCoding StartCoding = TTextCoding::Utf8;
 };
 
 // Raised when the merged text holds characters the target encoding cannot store.

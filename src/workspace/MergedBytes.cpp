@@ -35,9 +35,13 @@ public:
     }
 
     // The encoding of row Row, whose text is Text: the target's, but in a binary merge a
-    // line of another text keeps that text's own, so that it brings its bytes.
+    // line read from a file keeps that file's own, so that it brings its bytes.
     TTextCoding Coding(int Row, TLineView Text) const
     {
+        if (!fTarget.Binary)
+            return fTarget.Coding;
+        if (fTarget.Start.IsLine(fMerge.LineNum(Row) - 1, Text))
+            return fTarget.StartCoding;
         const int other = BinaryOther(Row, Text);
         return other >= 0 && size_t(other) < fTarget.OtherCodings.size()
                    ? fTarget.OtherCodings[size_t(other)]

@@ -247,3 +247,22 @@ TEST(MergedBytes, LoneLastByteOfUtf16GoesBackAloneOnlyAtTheEnd)
     EXPECT_EQ(MergedFileBytes(m.Merge, target),
               Utf16(QStringLiteral("a\nb") + QChar(0xDC78) + QStringLiteral("\nc\n"), false, true));
 }
+
+// In a binary file only typed text can be beyond its encoding; saved as UTF-8, the typed
+// line is UTF-8 and every byte the user left alone stays as it was.
+TEST(MergedBytes, BinaryFileSavedAsUtf8KeepsTheBytesNobodyTouched)
+{
+    TMerge m;
+    TTextFormat format;
+    LinesFromBytes(m.Start, B("caf\xE9\0\r\nx\r\n\x80\0\n"), &format);
+    ASSERT_EQ(format.Coding, TTextCoding::Windows1252);
+    ASSERT_TRUE(format.Binary);
+    Compare(m, 1, QStringLiteral("y"));
+    RebuildBlock(m.Merge, 1, 1, {QStringLiteral("\u4E2D")});
+    TMergeTarget target = TargetOf(m, format);
+    target.Binary = true;
+    target.StartCoding = format.Coding;
+    EXPECT_THROW(MergedFileBytes(m.Merge, target), ECannotEncode);
+    target.Coding = TTextCoding::Utf8;
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), B("caf\xE9\0\r\n\xE4\xB8\xAD\r\n\x80\0\n"));
+}
