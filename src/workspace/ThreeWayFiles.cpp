@@ -6,6 +6,9 @@
 
 #include <QFileInfo>
 
+#include <exception>
+#include <thread>
+
 namespace {
 
 // "No common ancestor" given on purpose.
@@ -14,24 +17,62 @@ bool NoBase(const QString &Path)
     return Path.isEmpty() || QFileInfo(Path).canonicalFilePath() == QLatin1StringView("/dev/null");
 }
 
+// Lines, format and fingerprints of text t. A last line without a break is another line
+// than the same characters with one, as git sees it.
+void ReadText(TThreeWayFiles &Merge, int t)
+{
+    TMergeInput &input = Merge.Input;
+    LoadFromFile(input.Lines[t], Merge.Paths[t], &Merge.Formats[t]);
+    const TLineStore &lines = input.Lines[t];
+    input.FinalBreak[t] = lines.IsEmpty() || lines.Break(lines.Count() - 1) != TLineBreak::None;
+    input.Prints[t] = MergePrints(lines, input.FinalBreak[t]);
+}
+
 } // namespace
 
 TThreeWayFiles MergeThreeFiles(const QString &Base, const QString &Local, const QString &Remote)
 {
     TThreeWayFiles merge;
-    merge.Paths = {Base, Local, Remote};
+    ReadThreeWayBase(merge, Base);
+    MergeThreeWay(merge, Local, Remote);
+    return merge;
+}
+
+void ReadThreeWayBase(TThreeWayFiles &Merge, const QString &Base)
+{
+    Merge.Paths[mtBase] = Base;
     if (!NoBase(Base)) {
         try {
-            LoadFromFile(merge.Input.Lines[mtBase], Base, &merge.Formats[mtBase]);
+            ReadText(Merge, mtBase);
         } catch (const ELxReadError &e) {
             throw EBaseReadError(e.message());
         }
     }
-    for (int t : {mtLocal, mtRemote})
-        LoadFromFile(merge.Input.Lines[t], merge.Paths[t], &merge.Formats[t]);
-    merge.Regions = MergeTexts(merge.Input, TMergeStyle::Merge);
-    merge.Conflicts = ConflictCount(merge.Regions);
-    return merge;
+    Merge.BaseRead = true;
+}
+
+void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &Remote)
+{
+    Merge.Paths[mtLocal] = Local;
+    Merge.Paths[mtRemote] = Remote;
+    {
+        // The two files share nothing: REMOTE is read on a thread of its own.
+        std::exception_ptr failure;
+        std::jthread remote([&] {
+            try {
+                ReadText(Merge, mtRemote);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        ReadText(Merge, mtLocal);
+        remote.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    Merge.Regions = MergeTexts(Merge.Input, TMergeStyle::Merge);
+    Merge.Conflicts = ConflictCount(Merge.Regions);
+    Merge.Merged = true;
 }
 
 QStringList ThreeWayMergedLines(const TThreeWayFiles &Merge)

@@ -16,6 +16,8 @@ struct TThreeWayFiles {
     std::array<QString, 3> Paths;            // by TMergeText, as given
     std::array<TTextFormat, 3> Formats;      // how each file was read
     int Conflicts = 0;
+    bool BaseRead = false;                   // ReadThreeWayBase has run
+    bool Merged = false;                     // Regions and Conflicts are the merge's
 };
 
 // The base could not be read: it has no side of its own to show the error in.
@@ -25,10 +27,17 @@ public:
     using ELxReadError::ELxReadError;
 };
 
-// Reads and merges the three files. An empty BASE path or /dev/null is a text of no lines:
-// git hands an empty base for two files added apart. Throws ELxReadError with the reader's
-// message when a file cannot be read (EBaseReadError for the base).
+// Reads and merges the three files: ReadThreeWayBase, then MergeThreeWay.
 TThreeWayFiles MergeThreeFiles(const QString &Base, const QString &Local, const QString &Remote);
+
+// Reads the base into Merge (its lines, format and fingerprints). An empty path or
+// /dev/null is a text of no lines: git hands an empty base for two files added apart.
+// Throws EBaseReadError with the reader's message.
+void ReadThreeWayBase(TThreeWayFiles &Merge, const QString &Base);
+// Reads LOCAL and REMOTE, one on a thread of its own, and merges them with the base read
+// before. Throws ELxReadError with the reader's message when a file cannot be read.
+// Prerequisites: Merge.BaseRead.
+void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &Remote);
 
 // The merged text as lines, conflicts with git's markers labelled by the paths.
 QStringList ThreeWayMergedLines(const TThreeWayFiles &Merge);
