@@ -2,6 +2,7 @@
 
 #include "BackgroundWork.h"
 #include "LxError.h"
+#include "MergeRows.h"
 #include "ThreeWayFiles.h"
 #include "ZurediViveForm.h"
 
@@ -66,6 +67,10 @@ std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine, TThreeWayFi
         return std::nullopt;
     try {
         SaveThreeWayMerge(Merge, CommandLine.Output);
+    } catch (const ECannotEncode &) {
+        // Written as UTF-8 only when the user says so, and with --auto there is nobody to
+        // ask: the window opens, and saving there asks.
+        return std::nullopt;
     } catch (const ELxError &e) {
         return fail(e.message());
     }

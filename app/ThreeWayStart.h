@@ -13,8 +13,8 @@ class TLxZurediViveForm;
 
 // The exit status when the program is done without a window; nothing when the window is
 // to open, with Merge what StartThreeWayInWindow needs: with --auto the whole merge (it
-// has conflicts; no regions when LOCAL or REMOTE could not be read: the window shows that
-// error), else only the base, read. Messages go to standard error.
+// has conflicts, or a line of REMOTE cannot be stored in LOCAL's encoding and the window
+// is to ask), else only the base, read. Messages go to standard error.
 // Prerequisites: CommandLine.Base is set.
 std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine, TThreeWayFiles &Merge);
 

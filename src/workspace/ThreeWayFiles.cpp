@@ -1,5 +1,7 @@
 #include "ThreeWayFiles.h"
 
+#include "DiffLines.h"
+#include "LxAssert.h"
 #include "MergeMarkers.h"
 #include "MergeRows.h"
 #include "SaveFile.h"
@@ -26,6 +28,20 @@ void ReadText(TThreeWayFiles &Merge, int t)
     const TLineStore &lines = input.Lines[t];
     input.FinalBreak[t] = lines.IsEmpty() || lines.Break(lines.Count() - 1) != TLineBreak::None;
     input.Prints[t] = MergePrints(lines, input.FinalBreak[t]);
+}
+
+// The merged text as rows that view the lines of LOCAL and REMOTE (the save path knows a
+// line of the start file by its very characters), numbered by their line in their text.
+TDiffLines MergedRows(const TThreeWayFiles &Merge)
+{
+    TDiffLines rows;
+    for (const TMergeRegion &r : Merge.Regions) {
+        LX_ASSERT(r.Kind != TMergeRegionKind::Conflict);
+        const int t = r.Kind == TMergeRegionKind::Remote ? mtRemote : mtLocal;
+        for (int i = r.Start[t]; i < r.Start[t] + r.Count[t]; ++i)
+            rows.AddLineInfo(Merge.Input.Lines[t], i, quint32(i + 1), 0);
+    }
+    return rows;
 }
 
 } // namespace
@@ -75,13 +91,14 @@ void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &R
     Merge.Merged = true;
 }
 
-QStringList ThreeWayMergedLines(const TThreeWayFiles &Merge)
-{
-    return MergedTextLines(Merge.Input, Merge.Regions, TMergeStyle::Merge, Merge.Paths);
-}
-
 void SaveThreeWayMerge(const TThreeWayFiles &Merge, const QString &FileName)
 {
-    SaveFileSafely(FileName, MergedFileBytes(ThreeWayMergedLines(Merge),
-                                             Merge.Formats[mtLocal].FirstBreak));
+    // LOCAL is the file the merge starts from: what the merge kept of it comes back as its
+    // own bytes, REMOTE's lines with LOCAL's first break, all in LOCAL's encoding.
+    const TMergeInput &input = Merge.Input;
+    TMergeTarget target;
+    target.Start = input.Lines[mtLocal];
+    target.Coding = Merge.Formats[mtLocal].Coding;
+    target.Others = {input.Lines[mtRemote]};
+    SaveFileSafely(FileName, MergedFileBytes(MergedRows(Merge), target));
 }

@@ -39,9 +39,10 @@ void ReadThreeWayBase(TThreeWayFiles &Merge, const QString &Base);
 // Prerequisites: Merge.BaseRead.
 void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &Remote);
 
-// The merged text as lines, conflicts with git's markers labelled by the paths.
-QStringList ThreeWayMergedLines(const TThreeWayFiles &Merge);
-
-// Writes the merged text to FileName through the window's save path, with LOCAL's line
-// breaks. Throws ELxError as that path does.
+// Writes the merged text to FileName as the window saves a merge that starts from LOCAL:
+// LOCAL's encoding and signature, each of its lines with its own break, REMOTE's lines
+// with LOCAL's first break, a last break only where the last line had one. Throws
+// ECannotEncode, writing nothing, when a line of REMOTE holds a character LOCAL's encoding
+// cannot store; ELxError as the save path does.
+// Prerequisites: Merge is merged without conflicts.
 void SaveThreeWayMerge(const TThreeWayFiles &Merge, const QString &FileName);
