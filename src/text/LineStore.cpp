@@ -91,9 +91,11 @@ void TLineStoreBuilder::SetStart(qsizetype Index, quint64 Start)
     const quint64 Offset = Start & ~TLineStore::csWideBit;
     if (data.BigStarts.empty() && Offset >= TLineStore::csWideBit32) {
         // The first start beyond 31 bits: from here on every start takes 8 bytes.
-        data.BigStarts.reserve(data.Starts.capacity());
+        std::vector<quint64> big;
+        big.reserve(data.Starts.capacity());
         for (qsizetype i = 0; i < qsizetype(data.Starts.size()); ++i)
-            data.BigStarts.push_back(data.StartOf(i));
+            big.push_back(data.StartOf(i));
+        data.BigStarts = std::move(big);
         std::vector<quint32>().swap(data.Starts);
     }
     if (!data.BigStarts.empty()) {
