@@ -2,7 +2,9 @@
 // MERGED` starts it (the same code before the window and in it), timed next to `git
 // merge-file -p` on the same files: the time from the start to the merge on screen, the
 // longest the event loop did not run meanwhile, and then the worst waits of next conflict,
-// taking a version (Ctrl+M on side 2), undo, redo and a wheel notch.
+// taking a version (Ctrl+M on side 2), undo, redo and a wheel notch. The window's two-way
+// part of the start (StartWith) is also timed alone, so what the three-way layout adds
+// shows as the difference.
 //
 //   bench_window_threeway [--lines N] [--percent P] [--runs R] [--dir DIR]
 //
@@ -97,6 +99,23 @@ public:
         s.worstGap = fProbe.WorstGapMs(shown, end);
         s.status = fForm->StatusBar1->PanelText(3);
         return s;
+    }
+
+    // The window's two-way part of the start alone, on a fresh window: both files read,
+    // compared and merge mode entered (StartWith), as StartThreeWay does before it lays
+    // out the three-way rows (ms).
+    double TwoWayPart()
+    {
+        TLxZurediViveForm form;
+        form.ClipboardText = [] { return QString(); };
+        form.ScreenHeight = [] { return 1080; };
+        form.show();
+        QApplication::processEvents();
+        const int64_t t0 = NowNs();
+        form.StartWith(fCommandLine.Files, fCommandLine.Output);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return Ms(NowNs() - t0);
     }
 
     // Runs a command as a key press would and lets the window paint; the longest wait of
@@ -195,6 +214,14 @@ int RunBench(const char *self, const Options &opts)
     commandLine.Base = base;
     commandLine.Files = {local, remote};
     commandLine.Output = dir.filePath("merged.txt");
+
+    // First, so that the windows made for it are gone before the one the commands run on.
+    std::vector<double> twoWay;
+    for (int r = 0; r < opts.runs; ++r)
+        twoWay.push_back(ThreeWayRun(commandLine).TwoWayPart());
+    std::printf("the window's two-way part of the start alone (read both, compare, merge "
+                "mode): median %.0f ms\n",
+                Median(twoWay));
 
     std::vector<double> git, ours, ratios;
     std::unique_ptr<ThreeWayRun> last;
