@@ -84,4 +84,3 @@ private:
     QTimer fTimer;
     std::vector<int64_t> fTicks;
 };
-

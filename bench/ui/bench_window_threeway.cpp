@@ -32,7 +32,8 @@
 #include <cstring>
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Options {
     int lines = 1'000'000;
@@ -195,8 +196,8 @@ int RunBench(const char *self, const Options &opts)
     const QString base = dir.filePath(stem + "base.txt"), local = dir.filePath(stem + "local.txt"),
                   remote = dir.filePath(stem + "remote.txt");
     if (!QFileInfo::exists(base) || !QFileInfo::exists(local) || !QFileInfo::exists(remote)) {
-        const QString gen = QFileInfo(QString::fromLocal8Bit(self)).dir().filePath(
-            "bench_merge_gen");
+        const QString gen =
+            QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("bench_merge_gen");
         const ChildRun run =
             RunChild({gen.toStdString(), std::to_string(opts.lines), std::to_string(opts.percent),
                       base.toStdString(), local.toStdString(), remote.toStdString()});

@@ -143,7 +143,9 @@ private:
             const __m128i Zero = _mm_setzero_si128();
             for (int k = 0; k < 4; ++k) {
                 const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P) + k);
-                const auto Mask = [](__m128i M) { return quint64(unsigned(_mm_movemask_epi8(M))); };
+                const auto Mask = [](__m128i M) {
+                    return quint64(unsigned(_mm_movemask_epi8(M)));
+                };
                 Breaks |= Mask(_mm_or_si128(_mm_cmpeq_epi8(X, Lf), _mm_cmpeq_epi8(X, Cr)))
                           << (16 * k);
                 Nuls |= Mask(_mm_cmpeq_epi8(X, Zero));

@@ -16,7 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 int gTruncationStatus = 255;
 
@@ -41,9 +42,8 @@ void TMappedFile::Open(const QString &FileName)
     const QByteArray native = LxPathToSystem(FileName);
     struct stat st;
     // O_NONBLOCK: a FIFO must not wait for a writer here; it is read below as a pipe.
-    const int fd = native.contains('\0')
-                       ? -1
-                       : ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd =
+        native.contains('\0') ? -1 : ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
         void *map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
         if (map != MAP_FAILED) {
