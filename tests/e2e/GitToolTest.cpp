@@ -247,6 +247,8 @@ TEST_F(GitTool, AutoMergeKeepsLocalsBytes)
         {"Windows-1252", "caf\xE9\nb\nc\n", "caf\xE9\nb \x80\nc\n", "caf\xE9\nb \x80\nc\n"},
         {"UTF-16 LE, CR LF", utf16("a\r\nb\r\nc\r\n"), utf16("a\r\nB\u00E9\r\nc\r\n"),
          utf16("a\r\nB\u00E9\r\nc\r\n")},
+        {"UTF-8 with a stray byte", "caf\xC3\xA9 \xFF\nb\nc\n", "caf\xC3\xA9 \xFF\nB\nc\n",
+         "caf\xC3\xA9 \xFF\nB\nc\n"},
         {"mixed breaks", "a\r\nb\nc\rd\n", "a\r\nb\nC\rd\n", "a\r\nb\nC\r\nd\n"},
         {"no final break", "a\nb\nc", "a\nb\nC", "a\nb\nC"},
         {"REMOTE in another encoding", "caf\xE9\r\nb\r\nc\r\n",
