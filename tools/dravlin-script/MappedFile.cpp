@@ -65,6 +65,13 @@ void TMappedFile::Open(const QString &FileName)
     fBytes = ReadFileBytes(FileName);
 }
 
+void TMappedFile::Evict()
+{
+    // A private mapping never written to refills from the file.
+    if (fMap)
+        ::madvise(fMap, fMapSize, MADV_DONTNEED);
+}
+
 void TMappedFile::Release()
 {
     fBytes = QByteArray();

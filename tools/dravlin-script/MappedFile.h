@@ -22,6 +22,10 @@ public:
     void Open(const QString &FileName);
     // The bytes; they share the mapping, so they must not outlive Release().
     const QByteArray &Bytes() const { return fBytes; }
+    // Lets the mapped pages go from this process while the bytes stay readable: a page
+    // read again comes back from the system's cache of the file. For a file whose bytes
+    // are read again only here and there.
+    void Evict();
     // Gives the bytes back; Bytes() is empty afterwards, Changed() still answers.
     void Release();
     // Whether the mapped file was written to since Open() (its size or modification time

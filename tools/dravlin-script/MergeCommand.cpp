@@ -98,6 +98,9 @@ void ReadMergeFile(const char *Path, TMappedFile &File, TMergeInput &Input, int 
         Input.BaseCount = lines.Count();
         lines = TLineStore();
         File.Release();
+    } else if (t == mtBase) {
+        // Only the base's lines inside conflicts are read again.
+        File.Evict();
     }
 }
 
@@ -121,15 +124,12 @@ void ReadAll(const MergeOptions &opts, std::array<TMappedFile, 3> &files, TMerge
     };
     {
         // The files share nothing: two are read and fingerprinted at once, one a core.
-        // When the base is freed after its fingerprints, REMOTE waits for that, so only
-        // two files are ever held whole.
+        // The base is freed (or its pages let go) after its fingerprints, before REMOTE
+        // is read, so only two files are ever held whole.
         std::jthread second([&] {
             read(1);
-            if (!keepBase)
-                read(2);
-        });
-        if (keepBase)
             read(2);
+        });
         read(0);
     }
     for (const std::exception_ptr &failure : failures)
