@@ -1,8 +1,9 @@
 // dravlin-script merge [--diff3|--zdiff3] [-L LABEL]... LOCAL BASE REMOTE: the merge of
 // three files printed to standard output the way `git merge-file -p` prints it, with the
 // same exit status (the number of conflicts, at most 127; 255 when a file cannot be read
-// or is not text), so scripts and git's own tests can use either. The files are read as
-// the window reads them and the merge is written in UTF-8 with LOCAL's line breaks.
+// or is not text, or changes while it is read), so scripts and git's own tests can use
+// either. The files are decoded and split as the window reads them (from a mapping of
+// each, see MappedFile.h) and the merge is written in UTF-8 with LOCAL's line breaks.
 #include "MergeCommand.h"
 
 #include "Diff.h"
