@@ -89,6 +89,9 @@ public:
     }
     // The first break of the text; None when it has none.
     TLineBreak FirstBreak() const { return d ? d->FirstBreak : TLineBreak::None; }
+    // Whether the text's last character stands for a lone last byte of a UTF-16 file (as
+    // U+DC00 + byte): a unit cut in half, which only that byte alone writes back.
+    bool EndsInLoneByte() const { return d && d->LoneLastByte; }
     // Whether View is line Index itself (its very characters, not an equal copy).
     bool IsLine(qsizetype Index, TLineView View) const
     {
@@ -126,6 +129,7 @@ private:
         std::vector<quint8> Breaks;
         TLineBreak FirstBreak = TLineBreak::None;
         bool FinalBreak = false;
+        bool LoneLastByte = false;
 
         // Where line Index starts, the wide bit in bit 63.
         quint64 StartOf(qsizetype Index) const
@@ -175,6 +179,7 @@ public:
         fData->FinalBreak = FinalBreak;
         fData->Breaks = std::move(PerLine);
     }
+    void SetLoneLastByte() { fData->LoneLastByte = true; }
     // Moves line Index (already added) to Length characters at unit Start of Wide.
     void MoveToWide(qsizetype Index, qsizetype Start, qsizetype Length);
     TLineStore Finish();

@@ -70,10 +70,11 @@ QString DecodeUtf16(QByteArrayView Bytes, bool BigEndian)
         qFromBigEndian<char16_t>(Bytes.data(), Units, Text.data());
     else
         qFromLittleEndian<char16_t>(Bytes.data(), Units, Text.data());
-    // A lone last byte cannot be a character; U+FFFD keeps it visible instead of letting
-    // it vanish. Unpaired surrogates stay as they are: the text keeps every unit it had.
+    // A lone last byte cannot be a character: it is held as U+DC00 + byte, as invalid
+    // UTF-8 bytes are, so that it shows and goes back into the file as the byte it was.
+    // Unpaired surrogates stay as they are: the text keeps every unit it had.
     if (LoneByte)
-        Text[Units] = QChar::ReplacementCharacter;
+        Text[Units] = QChar(char16_t(0xDC00 + static_cast<unsigned char>(Bytes.back())));
     return Text;
 }
 
@@ -110,6 +111,8 @@ TTextEncoding DetectUtf16ByNuls(QByteArrayView Bytes)
 {
     // The start of the text tells: a UTF-16 text of Latin characters has a NUL in nearly
     // every pair from its first line on.
+    // Without a signature, an odd byte count says the bytes are no UTF-16 text (a short
+    // program file can show the pattern); they stay binary, and come back byte for byte.
     const qsizetype Size = std::min<qsizetype>(Bytes.size(), 64 * 1024) & ~qsizetype(1);
     if (Size < 2 || Bytes.size() % 2 != 0)
         return TTextEncoding::Unsigned;

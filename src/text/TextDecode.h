@@ -11,9 +11,9 @@ enum class TTextEncoding { Utf8Signed, Utf16LE, Utf16BE, Unsigned };
 // only when the bytes are at least as long as it.
 TTextEncoding DetectEncoding(QByteArrayView Bytes, qsizetype &SignatureLength);
 
-// For bytes without a signature: UTF-16 LE or BE when their NUL bytes fall as those of a
-// UTF-16 text of mostly Latin characters do (nearly every other byte, always at the same
-// place in a pair, never at the other), else Unsigned.
+// For bytes without a signature: UTF-16 LE or BE when they are of even count and their NUL
+// bytes fall as those of a UTF-16 text of mostly Latin characters do (nearly every other
+// byte, always at the same place in a pair, never at the other), else Unsigned.
 TTextEncoding DetectUtf16ByNuls(QByteArrayView Bytes);
 
 // How bytes that are not valid UTF-8 are best read: Valid counts the sequences of more
@@ -43,7 +43,7 @@ QString NoMappingMessage();
 // ELxReadError. Without a signature the bytes are UTF-16 when their NUL bytes say so, UTF-8
 // when they are valid UTF-8 or mostly so (TallyUtf8; the stray bytes escaped) and
 // Windows-1252 otherwise, so that case never fails. UTF-16 with an odd byte count ends in
-// U+FFFD for the lone last byte.
+// U+DC00 + its lone last byte.
 QString DecodeBytes(QByteArrayView Bytes);
 
 // Windows-1252 byte for byte: 0x80-0x9F through the code page's table (its five unassigned

@@ -212,3 +212,17 @@ char *EncodeLine(TLineView Line, TTextCoding Coding, char *Out)
     }
     return Line.IsWide() ? Utf8Wide(Line.Wide(), Out) : Utf8Narrow(Line.Narrow(), Out);
 }
+
+char *EncodeLineEndingInLoneByte(TLineView Line, TTextCoding Coding, char *Out)
+{
+    const qsizetype Size = Line.Size();
+    if (!IsUtf16(Coding) || !Line.IsWide() || Size == 0)
+        return EncodeLine(Line, Coding, Out);
+    const QStringView Wide = Line.Wide();
+    const char16_t Last = Wide.back().unicode();
+    if (Last < 0xDC00 || Last > 0xDCFF)
+        return EncodeLine(Line, Coding, Out);
+    Out = Utf16(TLineView(Wide.first(Size - 1)), IsBigEndian(Coding), Out);
+    *Out++ = char(Last - 0xDC00);
+    return Out;
+}

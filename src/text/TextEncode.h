@@ -21,3 +21,7 @@ qsizetype MaxEncodedSize(TLineView Line, TTextCoding Coding);
 // any other unpaired surrogate keeps the three bytes of the UTF-8 scheme, so no character
 // is lost. UTF-16: every unit as it is.
 char *EncodeLine(TLineView Line, TTextCoding Coding, char *Out);
+// EncodeLine for the last line of a text that ends in a lone byte
+// (TLineStore::EndsInLoneByte): in UTF-16 its last character, that byte's stand-in
+// U+DC00 + byte, is written as the byte alone; in any other encoding as EncodeLine writes it.
+char *EncodeLineEndingInLoneByte(TLineView Line, TTextCoding Coding, char *Out);

@@ -23,8 +23,9 @@ struct TTextFormat
     TTextCoding Coding = TTextCoding::Utf8;
     TLineBreak FirstBreak = TLineBreak::None; // None: the text has no line break
     bool MixedBreaks = false;                 // some break differs from the first one
-    // UTF-8 bytes outside any valid sequence: each is held as the character U+DC00 + byte
-    // (0x80-0xFF give U+DC80-U+DCFF) and written back as the byte it was.
+    // UTF-8 bytes outside any valid sequence, or the lone last byte of a UTF-16 file of odd
+    // length: each is held as the character U+DC00 + byte (0x80-0xFF give U+DC80-U+DCFF)
+    // and written back as the byte it was.
     qsizetype InvalidBytes = 0;
     bool Binary = false; // holds NUL bytes (and is not UTF-16): most likely no text at all
 

@@ -34,8 +34,10 @@ TLineStore LinesOfBytes(const QByteArray &Bytes, TTextFormat &Format)
     switch (Encoding) {
     case TTextEncoding::Utf16LE:
     case TTextEncoding::Utf16BE: {
-        TUtf16Source Source(DecodeBytes(Bytes));
+        const bool LoneByte = (Bytes.size() - SignatureLength) % 2 != 0;
+        TUtf16Source Source(DecodeBytes(Bytes), LoneByte);
         Lines = SplitLines(Source, &Breaks);
+        Format.InvalidBytes = LoneByte ? 1 : 0;
         const bool Big = Encoding == TTextEncoding::Utf16BE;
         Format.Coding = Plain ? (Big ? TTextCoding::Utf16BEPlain : TTextCoding::Utf16LEPlain)
                               : (Big ? TTextCoding::Utf16BE : TTextCoding::Utf16LE);

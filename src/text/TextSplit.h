@@ -30,7 +30,11 @@ template <typename TUnit> constexpr bool IsLineEnd(TUnit C)
 class TUtf16Source
 {
 public:
-    explicit TUtf16Source(QString Text) : fText(std::move(Text)) {}
+    // LoneLastByte: Text ends in the stand-in of a UTF-16 file's lone last byte.
+    explicit TUtf16Source(QString Text, bool LoneLastByte = false)
+        : fText(std::move(Text)), fLoneLastByte(LoneLastByte)
+    {
+    }
     qsizetype Size() const { return fText.size(); }
     char16_t Unit(qsizetype i) const { return fText.constData()[i].unicode(); }
     qsizetype FindLineEnd(qsizetype i) const
@@ -48,11 +52,14 @@ public:
     TLineStore Finish(TLineStoreBuilder &Builder)
     {
         Builder.Wide() = std::move(fText);
+        if (fLoneLastByte)
+            Builder.SetLoneLastByte();
         return Builder.Finish();
     }
 
 private:
     QString fText;
+    bool fLoneLastByte;
 };
 
 // How a byte source turns the bytes of a line beyond ASCII into characters.

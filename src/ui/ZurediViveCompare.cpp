@@ -3,6 +3,7 @@
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
+#include "BytePrints.h"
 #include "Diff.h"
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
@@ -96,12 +97,32 @@ void TLxZurediViveForm::actCompareExecute()
         if (fCloseRequested)
             return; // the window closes once this command has ended
     }
+    // Lines of a binary file that read alike may come from different bytes: such files are
+    // compared by their bytes, and their comparison never says "0" for files that differ.
+    const uint32_t *prints1 = Prints1.Data(), *prints2 = Prints2.Data();
+    std::vector<uint32_t> bytePrints1, bytePrints2;
+    const auto binary = [this](int side) { return TextFormat(side) && TextFormat(side)->Binary; };
+    if (binary(1) || binary(2)) {
+        const auto coding = [this](int side) {
+            return TextFormat(side) ? TextFormat(side)->Coding : TTextCoding::Utf8;
+        };
+        RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
+            bytePrints1 = BytePrints(Lines1, coding(1), prints1, ignoreCase || ignoreBlanks);
+            bytePrints2 = BytePrints(Lines2, coding(2), prints2, ignoreCase || ignoreBlanks);
+        });
+        if (fCloseRequested)
+            return;
+        // An empty vector may have no data; the engine wants an array for every side.
+        if (!bytePrints1.empty())
+            prints1 = bytePrints1.data();
+        if (!bytePrints2.empty())
+            prints2 = bytePrints2.data();
+    }
     bool completed = false;
     {
         TComparisonRun run(fComparing, Actions->actCancel, [this] { ActionListUpdate(); });
         fLastPump = NowMs();
-        completed = Diff->Execute(Prints1.Data(), Prints2.Data(), int(Lines1.Count()),
-                                  int(Lines2.Count()));
+        completed = Diff->Execute(prints1, prints2, int(Lines1.Count()), int(Lines2.Count()));
         if (completed && !fCloseRequested) {
             SetFilesCompared(true);
             fLineChanges->SetOptions(ignoreCase, ignoreBlanks);

@@ -104,6 +104,10 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         fMergeTarget.Coding = primary->Coding;
     }
     fMergeTarget.Others = {SideLines(3 - startSide)};
+    const std::optional<TTextFormat> &other = TextFormat(3 - startSide);
+    fMergeTarget.OtherCodings = {other ? other->Coding : TTextCoding::Utf8};
+    fMergeTarget.Binary = (primary && primary->Binary) || (other && other->Binary);
+    fMergeTarget.StartCoding = fMergeTarget.Coding;
     ShowMergeCoding();
     fMergeSaveState.Began();
     fMergeHistory.Clear();

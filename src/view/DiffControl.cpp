@@ -154,10 +154,29 @@ int TDiffControl::MaxVertDelta() const
     return std::max(fLines.Count() - VisibleLines(), 0);
 }
 
+// The row of most characters, laid out as painting lays it out, is the first guess of the
+// widest; painting at the end of the range finds any wider one on screen (fMeasuredEnd).
+qint64 TDiffControl::LongestRowEnd() const
+{
+    if (fLongestEnd >= 0)
+        return fLongestEnd;
+    // LongestLength may stay above the longest row once rows were shortened.
+    const qsizetype Longest = fLines.LongestLength();
+    int Row = -1;
+    qsizetype Most = -1;
+    for (int R = 0; R < fLines.Count() && Most < Longest; ++R)
+        if (const qsizetype Size = fLines.Text(R).Size(); Size > Most) {
+            Most = Size;
+            Row = R;
+        }
+    fLongestEnd = Row < 0 ? 0 : RowEnd(fLines.Strings(Row), fAveCharWidth, MeasureFn());
+    return fLongestEnd;
+}
+
 int TDiffControl::NeededExtent() const
 {
     const qint64 Ave = std::max(fAveCharWidth, 1);
-    const qint64 Row = std::max(qint64(fLines.LongestLength()) * Ave, fMeasuredEnd);
+    const qint64 Row = std::max(LongestRowEnd(), fMeasuredEnd);
     // The gutter, the text's left margin, the row and one character of room after its end.
     const qint64 Extent = Geometry().GutterWidth() + TDiffGeometry::LEFTOFFSET + Row + Ave;
     return int(std::min(Extent, csMaxExtent));
@@ -232,6 +251,7 @@ void TDiffControl::ApplyFont()
     fAscent = Metrics.ascent();
     fLineHeight = std::max(1, Metrics.height() + std::max(0, Metrics.leading()));
     fMeasuredEnd = 0;
+    fLongestEnd = -1;
     fPrefixWidths.clear();
     ExtentMayHaveChanged();
     Repaint();
@@ -272,6 +292,7 @@ void TDiffControl::LinesChanged()
         fLineChanges->RowsChanged();
     ClampFocusToRows();
     fMeasuredEnd = 0;
+    fLongestEnd = -1;
     fPrefixWidths.clear();
     ExtentMayHaveChanged();
     Repaint();

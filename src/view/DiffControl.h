@@ -162,6 +162,9 @@ public:
     // The part of a row's text that is laid out for painting and hit-testing at the
     // current offset.
     TRowLayout RowLayout(const QString &Text) const;
+    // Widths of runs of a row's text in the view's font, those of long prefixes and tails
+    // kept until the rows or the font change.
+    TMeasure MeasureFn() const;
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -191,6 +194,7 @@ private:
     void WheelNotch(bool Up, bool Ctrl);
     int MaxVertDelta() const;
     int MaxHorzDelta() const;
+    qint64 LongestRowEnd() const;
     void ExtentMayHaveChanged();
     void Repaint();
     bool WantsDrop(const QDropEvent *Event) const;
@@ -275,8 +279,10 @@ private:
     int fSharedExtent = 0;
     int fNeededExtent = 0;    // last value reported through OnExtentChange
     qint64 fMeasuredEnd = 0;  // furthest row end painting found, text pixels
-    // Widths of long rows' exact prefixes, which do not change with the offset: (text
-    // storage, length) -> pixels. Emptied whenever the rows or the font change.
+    mutable qint64 fLongestEnd = -1; // where the row of most characters ends; -1: unknown
+    // Widths of long rows' exact prefixes and tails, which do not change with the offset:
+    // (text storage at the run's start, length) -> pixels. Emptied whenever the rows or
+    // the font change.
     mutable QHash<QPair<const void *, qsizetype>, qint64> fPrefixWidths;
     TLineChanges *fLineChanges = nullptr;
     int fLineChangesSide = 0;

@@ -59,9 +59,10 @@ void TDiffControl::paintEvent(QPaintEvent *Event)
         fMeasuredEnd = RowEnds;
         ExtentMayHaveChanged();
         // The thumb was dragged to the end to see the end of the rows: it stays at the end
-        // of the wider range, once this paint is over.
+        // of the wider range, once this paint is over, and the views that scroll with this
+        // one follow it there.
         QMetaObject::invokeMethod(
-            this, [this] { SetHorzScroll(MaxHorzDelta()); }, Qt::QueuedConnection);
+            this, [this] { HScroll(sbThumbPosition, MaxHorzDelta()); }, Qt::QueuedConnection);
     }
 
     // The rectangle is decided on the rows a full paint shows, so a partial repaint
@@ -121,16 +122,23 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
             if (L.PrefixWidth < 0 || L.PrefixWidth > fHorzDelta - TDiffGeometry::LEFTOFFSET)
                 P.drawText(QPoint(TextLeft, Baseline),
                            L.PrefixLength == Text.size() ? Text : Text.left(L.PrefixLength));
-            if (L.SegmentLength > 0)
+            const bool Tail = L.TailLength > 0 && L.TailWidth >= 0;
+            if (L.SegmentLength > 0) {
+                // Characters wider than the average would run on over the tail.
+                if (Tail)
+                    P.setClipRect(Band & TextArea &
+                                  QRect(C.Gutter, Top, int(std::max<qint64>(
+                                                           0, TextLeft + L.TailX - C.Gutter)),
+                                        fLineHeight + 1));
                 P.drawText(QPoint(TextLeft + int(L.SegmentX), Baseline),
                            Text.mid(L.SegmentStart, L.SegmentLength));
-            P.setClipping(false);
-            if (RowEnds) {
-                const qint64 RowEnd = L.PrefixWidth < 0
-                                          ? TextWidth(Text, 0, Text.size())
-                                          : EstimatedRowEnd(L, Text.size(), fAveCharWidth);
-                *RowEnds = std::max(*RowEnds, RowEnd);
+                P.setClipRect(Band & TextArea);
             }
+            if (Tail)
+                P.drawText(QPoint(TextLeft + int(L.TailX), Baseline), Text.mid(L.TailStart));
+            P.setClipping(false);
+            if (RowEnds)
+                *RowEnds = std::max(*RowEnds, RowEnd(Text, fAveCharWidth, MeasureFn()));
         }
 
         // Number cell; filler lines keep it empty.
@@ -191,19 +199,23 @@ TRowLayout TDiffControl::RowLayout(const QString &Text) const
     const TDiffGeometry Geo = Geometry();
     const qint64 Left = qint64(fHorzDelta) - TDiffGeometry::LEFTOFFSET;
     const qint64 Right = Left + std::max(Geo.ClientWidth - Geo.GutterWidth(), 1);
-    return LayoutRow(Text, Left, Right, fAveCharWidth,
-                     [this](const QString &T, qsizetype Start, qsizetype Length) {
-                         if (Start != 0 || Length < csShortRow)
-                             return TextWidth(T, Start, Length);
-                         // Far into a screen of long rows every paint needs their prefixes.
-                         if (fPrefixWidths.size() > 4096)
-                             fPrefixWidths.clear();
-                         const QPair<const void *, qsizetype> Key(T.constData(), Length);
-                         auto It = fPrefixWidths.constFind(Key);
-                         if (It == fPrefixWidths.cend())
-                             It = fPrefixWidths.insert(Key, TextWidth(T, 0, Length));
-                         return It.value();
-                     });
+    return LayoutRow(Text, Left, Right, fAveCharWidth, MeasureFn());
+}
+
+TMeasure TDiffControl::MeasureFn() const
+{
+    return [this](const QString &T, qsizetype Start, qsizetype Length) {
+        // Far into a screen of long rows every paint needs their prefixes and tails.
+        if (Length < csShortRow || (Start != 0 && Start + Length != T.size()))
+            return TextWidth(T, Start, Length);
+        if (fPrefixWidths.size() > 4096)
+            fPrefixWidths.clear();
+        const QPair<const void *, qsizetype> Key(T.constData() + Start, Length);
+        auto It = fPrefixWidths.constFind(Key);
+        if (It == fPrefixWidths.cend())
+            It = fPrefixWidths.insert(Key, TextWidth(T, Start, Length));
+        return It.value();
+    };
 }
 
 QTextLine TDiffControl::LayOutAsOneRun(QTextLayout &Layout)
@@ -276,9 +288,15 @@ int TDiffControl::ColumnAt(const QString &Text, int X) const
         const qsizetype Column = CaretsBelow(0, L.PrefixLength, 0);
         return int(std::max<qsizetype>(Column, 0));
     }
-    // The characters between the exact prefix and the segment, one average width apart,
-    // then the invisible ones passed over, all at the segment's start.
-    const qsizetype VirtualEnd = L.SegmentLength > 0 ? L.SkipStart : Length;
+    if (L.TailLength > 0 && L.TailWidth >= 0 && X >= L.TailX) {
+        const qsizetype InTail = CaretsBelow(L.TailStart, L.TailLength, L.TailX);
+        return int(L.TailStart + std::max<qsizetype>(InTail, 0));
+    }
+    // The characters between the exact prefix and the segment (or the tail), one average
+    // width apart, then the invisible ones passed over, all at the segment's start.
+    const qsizetype VirtualEnd = L.SegmentLength > 0 ? L.SkipStart
+                                 : L.TailLength > 0  ? L.TailStart
+                                                     : Length;
     const qint64 Ave = std::max(fAveCharWidth, 1);
     const qsizetype Column =
         L.PrefixLength + qsizetype(std::min<qint64>((X - L.PrefixWidth + Ave - 1) / Ave,

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <limits>
+
 namespace {
 
 // Every match on screen, and the current one: opaque, so that the black text stays
@@ -134,11 +136,10 @@ void TDiffControl::ShowRange(int Row, int Start, int Length)
     if (Row < fVertDelta || Row >= fVertDelta + VisibleLines())
         SetTopVisibleLine(Row - VisibleLines() / 2);
 
-    // Horizontally: the range's ends in text pixels, exact within the part of the row that
-    // is laid out exactly, at the average width beyond.
+    // Horizontally: the range's ends in text pixels, where painting puts them.
     const QString Text = fLines.Strings(Row);
-    const qint64 Ave = std::max(fAveCharWidth, 1);
-    qint64 X1 = Start * Ave, X2 = (Start + Length) * Ave;
+    qint64 X1 = CaretX(Text, Start, fAveCharWidth, MeasureFn());
+    qint64 X2 = CaretX(Text, Start + Length, fAveCharWidth, MeasureFn());
     if (Start + Length <= csExactChars) {
         QTextLayout Layout(Text.left(Start + Length), font());
         const QTextLine Line = LayOutAsOneRun(Layout);
@@ -153,7 +154,10 @@ void TDiffControl::ShowRange(int Row, int Start, int Length)
     if (X1 >= Left && X2 <= Left + Width)
         return;
     const int Old = fHorzDelta;
-    SetHorzScroll(int(std::max<qint64>(0, std::min(X1, X2 - Width) - Width / 4)));
+    // A quarter of the width in from the left edge where the whole range then fits, else
+    // as far left as its end needs, but never past its start.
+    const qint64 To = std::min(X1, std::max(X1 - Width / 4, X2 - Width));
+    SetHorzScroll(int(std::clamp<qint64>(To, 0, std::numeric_limits<int>::max())));
     // The views scrolled together follow a horizontal move as they follow the scroll bar.
     if (fHorzDelta != Old && OnScroll)
         OnScroll(this);

@@ -3,13 +3,17 @@
 // and characters of any width, zero-width ones included, never hide what follows them.
 //
 // Positions are pixels from the row's text origin. The first csExactChars characters stand
-// where the text engine puts them (the exact prefix); of a short row near the origin the
-// whole text is drawn without measuring. Beyond the exact prefix each character is given
-// one average width, so that any offset into a huge row maps to a character without laying
-// out what precedes it; from that character on a run is laid out until it passes the right
-// edge of the view (the segment). Invisible format characters (zero-width spaces and
-// joiners, byte-order marks) at the start of that run are passed over unmeasured, so that
-// no number of them keeps what follows out of view. Pure: the caller supplies the measure.
+// where the text engine puts them (the exact prefix), and so do the last csExactChars
+// (the exact tail, which follows the prefix directly in a row of up to twice that many);
+// of a short row near the origin the whole text is drawn without measuring. Between the
+// two each character is given one average width, so that any offset into a huge row maps
+// to a character without laying out what precedes it; from that character on a run is
+// laid out until it passes the right edge of the view or meets the tail (the segment).
+// Invisible format characters (zero-width spaces and joiners, byte-order marks) at the
+// start of that run are passed over unmeasured, so that no number of them keeps what
+// follows out of view. The row ends where its tail does, whatever its characters' widths,
+// so a range that ends there shows the last character. Pure: the caller supplies the
+// measure.
 #pragma once
 
 #include <QString>
@@ -29,6 +33,12 @@ struct TRowLayout
     qsizetype SegmentLength = 0;
     qint64 SegmentX = 0;
     qint64 SegmentWidth = 0;
+    // The exact tail of a row longer than the prefix: TailLength 0 when there is none;
+    // TailWidth -1 while it lies beyond the right edge, not laid out.
+    qsizetype TailStart = 0;
+    qsizetype TailLength = 0;
+    qint64 TailX = 0;
+    qint64 TailWidth = -1;
 };
 
 // Rows up to this many characters are drawn whole while the view is near their start:
@@ -52,13 +62,14 @@ TRowLayout LayoutRow(const QString &Text, qint64 Left, qint64 Right, int AveWidt
                      const TMeasure &Measure);
 
 // Caret position of character Index in the characters that lie between the exact prefix
-// and SkipStart (or the end of the text).
+// and SkipStart (or the tail, or the end of the text).
 inline qint64 VirtualCaret(const TRowLayout &L, qsizetype Index, int AveWidth)
 {
     return L.PrefixWidth + (Index - L.PrefixLength) * qint64(std::max(AveWidth, 1));
 }
 
-// Where the row ends, from what the layout measured; the characters not laid out count
-// with the widest of the average width and the mean width of the last run measured.
-// Prerequisites: the layout measured its prefix (PrefixWidth >= 0).
-qint64 EstimatedRowEnd(const TRowLayout &L, qsizetype TextLength, int AveWidth);
+// Where Text ends in the layout above: its exact width up to csExactChars characters, else
+// the prefix, the characters between at the average width, and the tail.
+qint64 RowEnd(const QString &Text, int AveWidth, const TMeasure &Measure);
+// Where the caret before character Index (0..length) stands in that layout.
+qint64 CaretX(const QString &Text, qsizetype Index, int AveWidth, const TMeasure &Measure);

@@ -57,6 +57,14 @@ struct TMergeTarget
     // The texts other lines may come from: a merged text that ends with the last line of
     // one of them ends as that line ended, with or without a break.
     std::vector<TLineStore> Others;
+    // A side holds a binary file, where a line break is bytes like the others: a line
+    // taken from another text keeps the break it had there, and is written in that text's
+    // encoding (OtherCodings[k] for Others[k], where given), so taking it takes its bytes;
+    // a line of the start file stays in StartCoding, the encoding it was read with, even
+    // when typed lines go out in another Coding.
+    bool Binary = false;
+    std::vector<TTextCoding> OtherCodings;
+    TTextCoding StartCoding = TTextCoding::Utf8;
 };
 
 // Raised when the merged text holds characters the target encoding cannot store.
@@ -73,7 +81,8 @@ private:
 // The bytes of the merged file, from the rows whose number is above 0: Target's signature,
 // then each line of the start file (the very row text of its line, by its number) with the
 // break that ended it there; every other line with the start file's first break (LF when it
-// has none). The last line gets no break when it had none where it came from (a typed
+// has none), or, when Target is Binary, a line of another text with its own break and
+// encoding there. The last line gets no break when it had none where it came from (a typed
 // line: when the start file's last line had none). So a merge that takes nothing gives the
 // start file's bytes exactly. Throws ECannotEncode, before anything is written, when a
 // character cannot be stored in Target.Coding; nothing is ever replaced.

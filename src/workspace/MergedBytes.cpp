@@ -13,37 +13,79 @@
 
 namespace {
 
-// The break behind every written line, decided once per row.
-class TBreaks
+constexpr size_t csCodings = size_t(TTextCoding::Utf16BEPlain) + 1;
+
+// How every written line goes out, decided once per row: its encoding and the break
+// behind it.
+class TRows
 {
 public:
-    TBreaks(const TDiffLines &Merge, const TMergeTarget &Target) : fMerge(Merge), fTarget(Target)
+    TRows(const TDiffLines &Merge, const TMergeTarget &Target) : fMerge(Merge), fTarget(Target)
     {
         const TLineBreak first = Target.Start.FirstBreak();
         fFirst = first == TLineBreak::None ? Target.DefaultBreak : first;
         if (fFirst == TLineBreak::None)
             fFirst = TLineBreak::LF;
-        for (TLineBreak b : {TLineBreak::None, TLineBreak::LF, TLineBreak::CRLF, TLineBreak::CR})
-            fBytes[size_t(b)] = BreakBytes(b, Target.Coding);
-        fBytes[size_t(TLineBreak::None)].clear();
+        for (size_t c = 0; c < csCodings; ++c)
+            for (TLineBreak b : {TLineBreak::LF, TLineBreak::CRLF, TLineBreak::CR})
+                fBytes[c][size_t(b)] = BreakBytes(b, TTextCoding(c));
         for (int r = Merge.Count() - 1; r >= 0 && fLastRow < 0; --r)
             if (Merge.LineNum(r) > 0)
                 fLastRow = r;
     }
 
-    // The bytes behind row Row, whose text is Text.
-    const QByteArray &After(int Row, TLineView Text) const
+    // The encoding of row Row, whose text is Text: the target's, but in a binary merge a
+    // line read from a file keeps that file's own, so that it brings its bytes.
+    TTextCoding Coding(int Row, TLineView Text) const
     {
-        return fBytes[size_t(Break(Row, Text))];
+        if (!fTarget.Binary)
+            return fTarget.Coding;
+        if (fTarget.Start.IsLine(fMerge.LineNum(Row) - 1, Text))
+            return fTarget.StartCoding;
+        const int other = BinaryOther(Row, Text);
+        return other >= 0 && size_t(other) < fTarget.OtherCodings.size()
+                   ? fTarget.OtherCodings[size_t(other)]
+                   : fTarget.Coding;
     }
-    qsizetype MaxSize() const { return fBytes[size_t(TLineBreak::CRLF)].size(); }
+    // The bytes behind row Row, whose text is Text, in Coding.
+    const QByteArray &After(int Row, TLineView Text, TTextCoding Coding) const
+    {
+        return fBytes[size_t(Coding)][size_t(Break(Row, Text))];
+    }
+    qsizetype MaxBreakSize() const { return 4; } // CR LF in UTF-16
+    // Whether row Row, whose text is Text, is the start file's last line ending in a lone
+    // byte and still ends the file: only there can that byte go back alone.
+    bool EndsInLoneByte(int Row, TLineView Text) const
+    {
+        const TLineStore &start = fTarget.Start;
+        return Row == fLastRow && start.EndsInLoneByte() && start.IsLine(start.Count() - 1, Text);
+    }
 
 private:
+    // In a binary merge, which of the other texts row Row is a line of (a taken row keeps
+    // the number of its line where it came from); -1 for none or another merge.
+    int BinaryOther(int Row, TLineView Text) const
+    {
+        if (!fTarget.Binary)
+            return -1;
+        const qsizetype line = fMerge.LineNum(Row) - 1;
+        if (fTarget.Start.IsLine(line, Text))
+            return -1;
+        for (size_t k = 0; k < fTarget.Others.size(); ++k)
+            if (fTarget.Others[k].IsLine(line, Text))
+                return int(k);
+        return -1;
+    }
+
     TLineBreak Break(int Row, TLineView text) const
     {
         const qsizetype line = fMerge.LineNum(Row) - 1;
         const TLineStore &start = fTarget.Start;
         const bool own = start.IsLine(line, text);
+        if (const int other = BinaryOther(Row, text); other >= 0) {
+            const TLineBreak b = fTarget.Others[size_t(other)].Break(line);
+            return b == TLineBreak::None && Row != fLastRow ? fFirst : b;
+        }
         if (Row != fLastRow) {
             const TLineBreak b = own ? start.Break(line) : TLineBreak::None;
             return b == TLineBreak::None ? fFirst : b;
@@ -62,7 +104,8 @@ private:
     const TDiffLines &fMerge;
     const TMergeTarget &fTarget;
     TLineBreak fFirst = TLineBreak::LF;
-    std::array<QByteArray, 4> fBytes;
+    // Per encoding, per break; None stays empty.
+    std::array<std::array<QByteArray, 4>, csCodings> fBytes;
     int fLastRow = -1;
 };
 
@@ -77,14 +120,16 @@ ECannotEncode::ECannotEncode(TTextCoding Coding)
 
 QByteArray MergedFileBytes(const TDiffLines &Merge, const TMergeTarget &Target)
 {
-    const TBreaks breaks(Merge, Target);
+    const TRows rows(Merge, Target);
     const QByteArray signature = SignatureBytes(Target.Coding);
     // Room for the most a line can take plus its break; pages of the buffer that are never
     // written are never touched.
     qsizetype room = signature.size();
     for (int r = 0; r < Merge.Count(); ++r)
-        if (Merge.LineNum(r) > 0)
-            room += MaxEncodedSize(Merge.Text(r), Target.Coding) + breaks.MaxSize();
+        if (Merge.LineNum(r) > 0) {
+            const TLineView text = Merge.Text(r);
+            room += MaxEncodedSize(text, rows.Coding(r, text)) + rows.MaxBreakSize();
+        }
     QByteArray bytes(room, Qt::Uninitialized);
     // Fresh memory is most of the cost of encoding a big text (47.5 MB: 180-290 ms
     // without huge pages).
@@ -96,10 +141,12 @@ QByteArray MergedFileBytes(const TDiffLines &Merge, const TMergeTarget &Target)
         if (Merge.LineNum(r) == 0)
             continue;
         const TLineView text = Merge.Text(r);
-        out = EncodeLine(text, Target.Coding, out);
+        const TTextCoding coding = rows.Coding(r, text);
+        out = rows.EndsInLoneByte(r, text) ? EncodeLineEndingInLoneByte(text, coding, out)
+                                           : EncodeLine(text, coding, out);
         if (!out)
-            throw ECannotEncode(Target.Coding);
-        for (char c : breaks.After(r, text))
+            throw ECannotEncode(coding);
+        for (char c : rows.After(r, text, coding))
             *out++ = c;
     }
     bytes.truncate(out - bytes.constData());

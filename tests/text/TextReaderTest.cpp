@@ -3,6 +3,7 @@
 #include "TextReader.h"
 
 #include "TextDecode.h"
+#include "TextEncode.h"
 #include "TextFile.h"
 
 #include <QFile>
@@ -147,16 +148,22 @@ std::vector<TReadCase> ReadCases()
          B("\x81\x8D\x8F\x90\x9D"),
          {QString(QChar(0x81)) + QChar(0x8D) + QChar(0x8F) + QChar(0x90) + QChar(0x9D)}},
         {"Cp1252Assigned", B("\x80\x82\x8A\x9F"), {QStringLiteral("€‚ŠŸ")}},
-        // UTF-16 with an odd byte count: the lone last byte shows as U+FFFD.
+        // UTF-16 with an odd byte count: the lone last byte is held as U+DC00 + byte, as a
+        // stray UTF-8 byte is, with or without signature; it never ends a line.
         {"Utf16OddByteCount",
          B("\xFF\xFE"
            "a\x00\n\x00"
            "b"),
-         {"a", QString(QChar(0xFFFD))}},
+         {"a", QString(QChar(0xDC62))}},
         {"Utf16BEOddByteCount",
          B("\xFE\xFF\x00"
            "a\x00"),
-         {"a" + QString(QChar(0xFFFD))}},
+         {"a" + QString(QChar(0xDC00))}},
+        // Without a signature, an odd count is no UTF-16: its bytes are kept as they are.
+        {"Utf16LEPlainOddByteCount", Utf16("ab\ncd", false).mid(2) + B("\n"),
+         {QString::fromUtf16(u"a\0b\0", 4), QString::fromUtf16(u"\0c\0d\0", 5)}},
+        {"Utf16LoneSurrogateThenLoneByte", Utf16("a" + QString(QChar(0xD800)), false) + B("\xFF"),
+         {"a" + QString(QChar(0xD800)) + QChar(0xDCFF)}},
     };
 }
 
@@ -195,8 +202,27 @@ TEST_P(TReadTable, WholeTextDecodingAgrees)
 INSTANTIATE_TEST_SUITE_P(Cases, TReadTable, ::testing::ValuesIn(ReadCases()),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
+// The lines written back in the encoding they were read with, each with its own break:
+// what an untouched merge saves.
+QByteArray WrittenBack(const TLineStore &Lines, const TTextFormat &Format)
+{
+    QByteArray Out = SignatureBytes(Format.Coding);
+    for (qsizetype i = 0; i < Lines.Count(); ++i) {
+        const TLineView Line = Lines.Line(i);
+        QByteArray Bytes(MaxEncodedSize(Line, Format.Coding), Qt::Uninitialized);
+        const bool Lone = i == Lines.Count() - 1 && Lines.EndsInLoneByte();
+        const char *End = Lone ? EncodeLineEndingInLoneByte(Line, Format.Coding, Bytes.data())
+                               : EncodeLine(Line, Format.Coding, Bytes.data());
+        Out += Bytes.left(End - Bytes.constData());
+        if (Lines.Break(i) != TLineBreak::None)
+            Out += BreakBytes(Lines.Break(i), Format.Coding);
+    }
+    return Out;
+}
+
 // Random short byte strings from pieces that stress the encodings and breaks: the
-// line-wise reader and the whole-text decoding agree, on lines and on failure.
+// line-wise reader and the whole-text decoding agree, on lines and on failure, and every
+// text read is written back as the very bytes it was read from.
 TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
 {
     const QByteArray csPieces[] = {B("a"),
@@ -212,7 +238,9 @@ TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
                                    B("\xF0\x9F\x98\x80"),
                                    B("\xED\xA0\x80"),
                                    B("\x81"),
-                                   B("\xE2\x82")};
+                                   B("\xE2\x82"),
+                                   B("a\x00"),
+                                   B("\x00\xD8")};
     std::mt19937 Random(7);
     for (int Round = 0; Round < 20000; ++Round) {
         QByteArray Data;
@@ -231,6 +259,10 @@ TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
             LinesFromBytes(Lines, Data);
             ASSERT_FALSE(ExpectedError);
             ASSERT_EQ(Lines, Expected);
+            TLineStore Store;
+            TTextFormat Format;
+            LinesFromBytes(Store, Data, &Format);
+            ASSERT_EQ(WrittenBack(Store, Format).toHex(), Data.toHex());
         } catch (const ELxReadError &) {
             ASSERT_TRUE(ExpectedError);
             ASSERT_EQ(Lines, QStringList{QStringLiteral("kept")});
@@ -349,6 +381,8 @@ TEST_F(TReaderFiles, RecordsEncodingAndLineBreaks)
          {C::Utf16BEPlain, L::LF, false}, "UTF-16 BE without signature, LF"},
         {"short signature", B("\xEF\xBB"), {C::Windows1252, L::None, false},
          "Windows-1252, no line break"},
+        {"utf-16 odd byte count", Utf16("a\nb", true) + B("\x0A"), {C::Utf16BE, L::LF, false, 1},
+         "UTF-16 BE with 1 invalid byte, LF"},
     };
     for (const auto &Case : Cases) {
         SCOPED_TRACE(Case.Name);

@@ -12,6 +12,12 @@ QByteArray Utf16Le(const QString &text)
     return out;
 }
 
+// Literals with NUL bytes, whole.
+template <std::size_t N> QByteArray Bytes(const char (&data)[N])
+{
+    return QByteArray(data, N - 1);
+}
+
 } // namespace
 
 TEST_F(MergeTest, MergedFileKeepsThePrimaryFilesFirstLineBreak)
@@ -128,4 +134,54 @@ TEST_F(MergeTest, FilesWithNulBytesAreShownWholeAndCalledBinary)
     dialogs.saveAnswers.push_back(path);
     ASSERT_TRUE(Run(A().actSaveMerged));
     EXPECT_EQ(ReadBytes(path), QByteArray("head\0same\ntail one\n", 19));
+}
+
+// In a binary file a CR or LF is a byte like the others: files whose bytes differ only
+// there differ, and a line taken over brings its own bytes, break included. Text files that
+// differ only in their breaks still compare equal; their captions tell.
+TEST_F(MergeTest, BinaryFilesThatDifferOnlyInLineBreaksDiffer)
+{
+    const QByteArray bin = Bytes("bin\0ary\nsame\r\nend\n");
+    const struct
+    {
+        const char *name;
+        QByteArray one, two;
+        const char *status;
+        QByteArray merged; // side 1's file with side 2's first block taken
+    } cases[] = {
+        {"cr against lf", bin, Bytes("bin\0ary\rsame\r\nend\n"), "  Changes: 1 ",
+         Bytes("bin\0ary\rsame\r\nend\n")},
+        {"lf against cr lf", bin, Bytes("bin\0ary\nsame\nend\n"), "  Changes: 1 ",
+         Bytes("bin\0ary\nsame\nend\n")},
+        {"no final break", bin, Bytes("bin\0ary\nsame\r\nend"), "  Changes: 1 ",
+         Bytes("bin\0ary\nsame\r\nend")},
+        // Both read "café␀": one as Windows-1252, one as UTF-8.
+        {"the same text in another encoding", Bytes("caf\xE9\0\nx\n"),
+         Bytes("caf\xC3\xA9\0\nx\n"), "  Changes: 1 ", Bytes("caf\xC3\xA9\0\nx\n")},
+        {"the same bytes", bin, bin, "  Changes: 0 ", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(1, WriteFile("one.bin", c.one));
+        Open(2, WriteFile("two.bin", c.two));
+        ASSERT_TRUE(Run(A().actCompare));
+        EXPECT_EQ(Status(), c.status);
+        if (c.merged.isEmpty())
+            continue;
+        Merge(A().actMergeFromFile1);
+        int row = 0;
+        while (View(2)->Lines().ColorIndex(row) == 0)
+            ++row;
+        DoubleClick(2, row);
+        const QString path = dir.filePath("merged.bin");
+        dialogs.saveAnswers.push_back(path);
+        ASSERT_TRUE(Run(A().actSaveMerged));
+        EXPECT_EQ(ReadBytes(path).toHex(' '), c.merged.toHex(' '));
+    }
+
+    // Text files: the lines are what is compared.
+    Open(1, WriteFile("one.txt", "same\r\ntext\n"));
+    Open(2, WriteFile("two.txt", "same\ntext\r\n"));
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(Status(), "  Changes: 0 ");
 }

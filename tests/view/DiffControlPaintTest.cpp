@@ -235,8 +235,8 @@ TEST(DiffControlPaint, ControlsAndSeparatorsShowAsSymbols)
 
 TEST(DiffControlPaint, TheLastCharacterOfTheWidestRowCanBeScrolledIntoView)
 {
-    // The horizontal range covers the widest row, counted in average widths; where the
-    // characters are wider, painting at the end of the range finds out and widens it.
+    // The horizontal range ends where the widest row does, in whatever characters: average,
+    // wider or narrower than the average, tabs, beyond the part laid out exactly or not.
     struct Case
     {
         const char *Name;
@@ -247,6 +247,11 @@ TEST(DiffControlPaint, TheLastCharacterOfTheWidestRowCanBeScrolledIntoView)
         {"a change at column 200000", "DejaVu Sans Mono", QString(200000, u'x') + "CHANGED"},
         {"characters wider than the average", "DejaVu Sans", QString(3000, u'W') + "end"},
         {"tabs", "DejaVu Sans Mono", QString(500, u'\t') + "end"},
+        {"228,000 wide characters", "DejaVu Sans", QString(228000 - 3, u'W') + "end"},
+        {"228,000 narrow characters", "DejaVu Sans", QString(228000 - 3, u'i') + "end"},
+        {"3000 narrow characters", "DejaVu Sans", QString(3000, u'i') + "end"},
+        {"mixed widths and tabs", "DejaVu Sans",
+         QStringLiteral("aW\t iMm.").repeated(228000 / 9) + "end"},
     };
     for (const Case &C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -255,25 +260,30 @@ TEST(DiffControlPaint, TheLastCharacterOfTheWidestRowCanBeScrolledIntoView)
         Font.setFamily(QString::fromLatin1(C.Family));
         T.View->setFont(Font);
         T.SetClient(400, 60);
+        int Announced = -1;
+        T.View->OnScroll = [&Announced](TDiffControl *V) { Announced = V->HorzScroll(); };
         T.View->Lines().AddLineInfo(QStringLiteral("short"), 1, 0);
         T.View->Lines().AddLineInfo(C.Row, 2, 2);
         const int Ave = T.View->AveCharWidth();
         QScrollBar *Bar = T.View->horizontalScrollBar();
-        EXPECT_GE(Bar->maximum() + Bar->pageStep(), int(C.Row.size()) * Ave);
 
-        // Dragging the thumb to the far end, as often as the range grows under it.
-        int Drags = 0;
-        for (int Before = -1; Bar->maximum() != Before && Drags < 5; ++Drags) {
+        // The thumb dragged to the far end; should painting find the rows wider than the
+        // range, the view moves on to the end of the wider one and says so.
+        T.View->HScroll(TDiffControl::sbThumbPosition, Bar->maximum());
+        int Paints = 0;
+        for (int Before = -1; Bar->maximum() != Before && Paints < 5; ++Paints) {
             Before = Bar->maximum();
-            T.View->HScroll(TDiffControl::sbThumbPosition, Bar->maximum());
             T.Render();
+            QCoreApplication::processEvents();
         }
-        EXPECT_LE(Drags, 3);
+        EXPECT_LE(Paints, 3);
         EXPECT_EQ(T.View->HorzScroll(), Bar->maximum());
+        EXPECT_EQ(Announced, T.View->HorzScroll());
         const int Y = T.Top(1) + 8;
         const QImage Img = T.Render();
         const auto [First, Last] = InkSpan(Img, T.G(), 399, T.Top(1), T.Top(1) + 15);
         ASSERT_GE(Last, 0);
+        EXPECT_GT(Last, 399 - 4 * Ave) << "the end stands at the right edge";
         EXPECT_LT(Last, 399 - Ave / 2) << "room after the end";
         EXPECT_EQ(T.View->ClientPtToTextPoint(QPoint(Last, Y)).x(), C.Row.size());
 
@@ -410,3 +420,30 @@ TEST(DiffControlPaint, ClientPointMapsToRowAndColumnWhereTheTextIsDrawn)
 }
 
 } // namespace
+
+// A found range is scrolled into view wherever it lies in a long row of wide characters:
+// in the part laid out exactly from the start, in the middle, in the exact tail.
+TEST(DiffControlPaint, ShownRangeLandsInViewAnywhereInALongRow)
+{
+    TPaintView T;
+    QFont Font = T.View->font();
+    Font.setFamily(QStringLiteral("DejaVu Sans"));
+    T.View->setFont(Font);
+    T.SetClient(400, 60);
+    QString Row(228000, u'W');
+    const int Starts[] = {3000, 150000, 227000, 227990};
+    for (int Start : Starts)
+        Row.replace(Start, 4, QStringLiteral("iiii"));
+    T.View->Lines().AddLineInfo(Row, 1, 0);
+    for (int Start : Starts) {
+        SCOPED_TRACE(Start);
+        T.View->ShowRange(0, Start, 4);
+        T.Render();
+        bool Shown = false;
+        for (int X = T.G() + 2; X < 400 && !Shown; ++X) {
+            const int Column = T.View->ClientPtToTextPoint(QPoint(X, T.Top(0) + 8)).x();
+            Shown = Column > Start && Column <= Start + 4;
+        }
+        EXPECT_TRUE(Shown);
+    }
+}

@@ -58,9 +58,9 @@ TEST(DiffRowLayout, WhatShowsIsLaidOutWhateverTheCharacterWidths)
         qsizetype SegmentStart; // -1: no segment
         qint64 SegmentX;
     } Cases[] = {
-        // 5000 zero-width spaces: the exact prefix is 4096 of them, 0 pixels wide; the
-        // rest is passed over and the segment is the visible text.
-        {"zero-width start", QString(5000, csZeroWidth) + Tail, -4, 5000, 0},
+        // 10000 zero-width spaces: the exact prefix is 4096 of them, 0 pixels wide; the
+        // rest is passed over, into the tail, and the segment is the visible text.
+        {"zero-width start", QString(10000, csZeroWidth) + Tail, -4, 10000, 0},
         {"a long zero-width start", QString(300000, csZeroWidth) + Tail, -4, 300000, 0},
         // Scrolled into such a run, the text stands at the left edge.
         {"offset inside a zero-width run", QString(300000, csZeroWidth) + Tail, 1000, 300000,
@@ -126,17 +126,48 @@ TEST(DiffRowLayout, SurrogatePairsAreNeverCut)
     EXPECT_FALSE(Text[L.SegmentStart + L.SegmentLength - 1].isHighSurrogate());
 }
 
-TEST(DiffRowLayout, EstimatedEndCountsTheRestAtTheWiderOfAverageAndMeasured)
+// The last characters stand exactly where the text engine puts them, one average width
+// per character after the prefix: the row ends where its tail does, and what is shown near
+// the end is the tail itself, however wide its characters.
+TEST(DiffRowLayout, TheTailStandsExactlyAndEndsTheRow)
 {
-    TRowLayout L;
-    L.PrefixLength = 100;
-    L.PrefixWidth = 1000; // 10 pixels a character
-    EXPECT_EQ(EstimatedRowEnd(L, 100, csAve), 1000);
-    EXPECT_EQ(EstimatedRowEnd(L, 150, csAve), 1000 + 50 * 10);
-    L.SegmentStart = 5000;
-    L.SegmentLength = 10;
-    L.SegmentX = 30000;
-    L.SegmentWidth = 20; // narrower than average: the rest counts average widths
-    EXPECT_EQ(EstimatedRowEnd(L, 5010, csAve), 30020);
-    EXPECT_EQ(EstimatedRowEnd(L, 5110, csAve), 30020 + 100 * csAve);
+    // 10000 average characters, then 5000 twice as wide: the tail is 4096 of the wide ones.
+    const QString Text = QString(10000, u'x') + QString(5000, u'W');
+    const qsizetype T = Text.size() - csExactChars;
+    const qint64 TailX = 4096 * csAve + (T - 4096) * csAve;
+    const qint64 End = TailX + 4096 * 2 * csAve;
+    TFakeMeasure M;
+    EXPECT_EQ(RowEnd(Text, csAve, M.Fn()), End);
+    EXPECT_EQ(CaretX(Text, T, csAve, M.Fn()), TailX);
+    EXPECT_EQ(CaretX(Text, T + 10, csAve, M.Fn()), TailX + 10 * 2 * csAve);
+    EXPECT_EQ(CaretX(Text, 5000, csAve, M.Fn()), 5000 * csAve);
+    EXPECT_EQ(CaretX(Text, 100, csAve, M.Fn()), 100 * csAve);
+
+    // At the end: the tail, no segment.
+    TRowLayout L = LayoutRow(Text, End - 400, End, csAve, M.Fn());
+    EXPECT_EQ(L.TailStart, T);
+    EXPECT_EQ(L.TailLength, csExactChars);
+    EXPECT_EQ(L.TailX, TailX);
+    EXPECT_EQ(L.TailWidth, End - TailX);
+    EXPECT_EQ(L.SegmentLength, 0);
+
+    // Across the tail's start: a segment up to it, then the tail.
+    L = LayoutRow(Text, TailX - 100, TailX + 300, csAve, M.Fn());
+    EXPECT_EQ(L.SegmentX, TailX - 100);
+    EXPECT_EQ(L.SegmentStart + L.SegmentLength, T);
+    EXPECT_EQ(L.TailWidth, End - TailX);
+
+    // Before it, the tail is not laid out.
+    L = LayoutRow(Text, 30000, 30400, csAve, M.Fn());
+    EXPECT_EQ(L.TailWidth, -1);
+    EXPECT_GT(L.SegmentLength, 0);
+
+    // Up to twice the prefix, the tail follows it directly: the whole row is exact.
+    const QString Wide(6000, u'W');
+    EXPECT_EQ(RowEnd(Wide, csAve, M.Fn()), 6000 * 2 * csAve);
+    L = LayoutRow(Wide, 50000, 50400, csAve, M.Fn());
+    EXPECT_EQ(L.TailStart, 4096);
+    EXPECT_EQ(L.TailX, 4096 * 2 * csAve);
+    EXPECT_EQ(L.SegmentLength, 0);
+    EXPECT_EQ(RowEnd(QString(3000, u'W'), csAve, M.Fn()), 3000 * 2 * csAve);
 }

@@ -59,6 +59,17 @@ std::vector<TFileCase> Files()
         {"utf16 be signed", Utf16(QStringLiteral("caf\u00E9\n\u4E2D\n"), true, true)},
         {"utf16 le plain", Utf16(QStringLiteral("plain\r\ntext\r\n"), false, false)},
         {"utf16 be plain no final break", Utf16(QStringLiteral("ab\ncd"), true, false)},
+        // A lone last byte, whatever its value, and a lone surrogate right before it.
+        {"utf16 le signed odd length",
+         Utf16(QStringLiteral("one\r\ntwo\r\n"), false, true) + B("\x0A")},
+        {"utf16 be signed odd length, no final break",
+         Utf16(QStringLiteral("one\ntwo"), true, true) + B("\xDC")},
+        {"utf16 be signed odd length after a lone surrogate",
+         Utf16(QStringLiteral("ab\ncd") + QChar(0xD800), true, true) + B("\x00")},
+        {"odd length, utf16 but for its signature",
+         Utf16(QStringLiteral("ab\r\ncd"), false, false) + B("x")},
+        {"utf16 le ends in a lone surrogate",
+         Utf16(QStringLiteral("ab\ncd") + QChar(0xDBFF), false, true)},
     };
 }
 
@@ -208,4 +219,50 @@ TEST(MergedBytes, UndoneStepGivesTheFileBytesBack)
     EXPECT_EQ(MergedFileBytes(m.Merge, target), file);
     history.Redo(m.Merge);
     EXPECT_EQ(MergedFileBytes(m.Merge, target), B("a\r\nb\nc\rother\r\n"));
+}
+
+// The lone last byte of a UTF-16 file goes back alone only while its line ends the file;
+// with a line taken in behind it, it is written as the unit that stands for it, so the
+// lines after it stay in step.
+TEST(MergedBytes, LoneLastByteOfUtf16GoesBackAloneOnlyAtTheEnd)
+{
+    const QByteArray file = Utf16(QStringLiteral("a\nb"), false, true) + B("x");
+    TMerge m;
+    TTextFormat format;
+    LinesFromBytes(m.Start, file, &format);
+    ASSERT_EQ(m.Start.ToStringList(), (QStringList{"a", "b" + QString(QChar(0xDC78))}));
+    EXPECT_EQ(format.InvalidBytes, 1);
+    const QStringList other = {"a", m.Start.Line(1).ToString(), "c"};
+    m.Other = TLineStore(other);
+    for (qsizetype i = 0; i < 2; ++i) {
+        m.Side1.AddLineInfo(m.Start, i, quint32(i + 1), 0);
+        m.Side2.AddLineInfo(m.Other, i, quint32(i + 1), 0);
+    }
+    m.Side1.AddLineInfo(QString(), 0, 1);
+    m.Side2.AddLineInfo(m.Other, 2, 3, 1);
+    BuildMergeRows(TMergeMode::FromFile1, m.Side1, m.Side2, m.Merge);
+    const TMergeTarget target = TargetOf(m, format);
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), file);
+    MergeBlock(m.Side2, 2, 1, m.Merge);
+    EXPECT_EQ(MergedFileBytes(m.Merge, target),
+              Utf16(QStringLiteral("a\nb") + QChar(0xDC78) + QStringLiteral("\nc\n"), false, true));
+}
+
+// In a binary file only typed text can be beyond its encoding; saved as UTF-8, the typed
+// line is UTF-8 and every byte the user left alone stays as it was.
+TEST(MergedBytes, BinaryFileSavedAsUtf8KeepsTheBytesNobodyTouched)
+{
+    TMerge m;
+    TTextFormat format;
+    LinesFromBytes(m.Start, B("caf\xE9\0\r\nx\r\n\x80\0\n"), &format);
+    ASSERT_EQ(format.Coding, TTextCoding::Windows1252);
+    ASSERT_TRUE(format.Binary);
+    Compare(m, 1, QStringLiteral("y"));
+    RebuildBlock(m.Merge, 1, 1, {QStringLiteral("\u4E2D")});
+    TMergeTarget target = TargetOf(m, format);
+    target.Binary = true;
+    target.StartCoding = format.Coding;
+    EXPECT_THROW(MergedFileBytes(m.Merge, target), ECannotEncode);
+    target.Coding = TTextCoding::Utf8;
+    EXPECT_EQ(MergedFileBytes(m.Merge, target), B("caf\xE9\0\r\n\xE4\xB8\xAD\r\n\x80\0\n"));
 }
