@@ -1,9 +1,47 @@
 #include "ThreeWayStart.h"
 
+#include "BackgroundWork.h"
 #include "LxError.h"
+#include "MergeRows.h"
 #include "ThreeWayFiles.h"
+#include "ZurediViveForm.h"
+
+#include <QApplication>
+#include <QEvent>
 
 #include <cstdio>
+
+namespace {
+
+// Swallows the window's keyboard and mouse input while it lives: the window paints and can
+// be closed, but no command runs on a window the three-way start is about to fill.
+class TInputHold : public QObject
+{
+public:
+    TInputHold() { qApp->installEventFilter(this); }
+    ~TInputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        switch (Event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+            return true;
+        default:
+            return QObject::eventFilter(Watched, Event);
+        }
+    }
+};
+
+} // namespace
 
 std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine, TThreeWayFiles &Merge)
 {
@@ -12,23 +50,50 @@ std::optional<int> RunThreeWayStart(const TCommandLine &CommandLine, TThreeWayFi
                    stderr);
         return 2;
     };
-    TThreeWayFiles &merge = Merge;
     try {
-        merge = MergeThreeFiles(CommandLine.Base, CommandLine.Files[0], CommandLine.Files[1]);
+        ReadThreeWayBase(Merge, CommandLine.Base);
     } catch (const EBaseReadError &e) {
         return fail(e.message());
-    } catch (const ELxError &e) {
-        // Without --auto, LOCAL and REMOTE get the window's own error boxes.
-        if (CommandLine.Auto)
-            return fail(e.message());
-        return std::nullopt;
     }
-    if (!CommandLine.Auto || merge.Conflicts > 0)
+    // Without --auto the window opens anyway: it merges while it is already up.
+    if (!CommandLine.Auto)
         return std::nullopt;
     try {
-        SaveThreeWayMerge(merge, CommandLine.Output);
+        MergeThreeWay(Merge, CommandLine.Files[0], CommandLine.Files[1]);
+    } catch (const ELxError &e) {
+        return fail(e.message());
+    }
+    if (Merge.Conflicts > 0)
+        return std::nullopt;
+    try {
+        SaveThreeWayMerge(Merge, CommandLine.Output);
+    } catch (const ECannotEncode &) {
+        // Written as UTF-8 only when the user says so, and with --auto there is nobody to
+        // ask: the window opens, and saving there asks.
+        return std::nullopt;
     } catch (const ELxError &e) {
         return fail(e.message());
     }
     return 0;
+}
+
+void StartThreeWayInWindow(TLxZurediViveForm &Form, const TCommandLine &CommandLine,
+                           TThreeWayFiles &Merge)
+{
+    if (!Merge.Merged) {
+        {
+            const TInputHold hold;
+            try {
+                RunOffWindowThread(
+                    [&] { MergeThreeWay(Merge, CommandLine.Files[0], CommandLine.Files[1]); });
+            } catch (const ELxError &) {
+                // LOCAL or REMOTE cannot be read: the window's own reading says so, and there
+                // is nothing to merge.
+                Merge.Regions.clear();
+            }
+        }
+        if (!Form.isVisible())
+            return;
+    }
+    Form.StartThreeWay(Merge, CommandLine.Files, CommandLine.Output);
 }

@@ -50,7 +50,7 @@ int main(int argc, char **argv)
         form.show();
         QTimer::singleShot(0, &form, [&] {
             if (!commandLine.Base.isEmpty())
-                form.StartThreeWay(threeWay, commandLine.Files, commandLine.Output);
+                StartThreeWayInWindow(form, commandLine, threeWay);
             else if (!commandLine.Files.isEmpty())
                 form.StartWith(commandLine.Files, commandLine.Output);
 #ifdef DRAVLIN_KEY_SCRIPT

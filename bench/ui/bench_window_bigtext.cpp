@@ -16,6 +16,7 @@
 // undo, redo and saving the merged text (Ctrl+S).
 #include "BenchAccessible.h"
 #include "BenchChild.h"
+#include "BenchProbe.h"
 
 #include "ActionList.h"
 #include "Diff.h"
@@ -44,43 +45,6 @@
 
 namespace {
 
-int64_t NowNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// CPU time of the whole process (all threads): on a shared, loaded machine the steadier
-// figure for telling where the time goes.
-int64_t CpuNs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-double Ms(int64_t ns)
-{
-    return double(ns) / 1e6;
-}
-
-long PeakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Options {
     int lines = 1'000'000;
     double percent = 1;
@@ -88,42 +52,6 @@ struct Options {
     QString dir;
     bool accessible = false;
     bool actions = false;
-};
-
-// Ticks every 5 ms while started; a tick is late by as long as the event loop did not
-// run, which is what a person's click or an abort waits for.
-class EventLoopProbe
-{
-public:
-    EventLoopProbe()
-    {
-        fTimer.setTimerType(Qt::PreciseTimer);
-        fTimer.setInterval(5);
-        QObject::connect(&fTimer, &QTimer::timeout, [this] { fTicks.push_back(NowNs()); });
-        fTicks.reserve(100'000);
-    }
-    void Start()
-    {
-        fTicks.clear();
-        fTimer.start();
-    }
-    void Stop() { fTimer.stop(); }
-    // The longest stretch within [from, to] without a tick.
-    double WorstGapMs(int64_t from, int64_t to) const
-    {
-        int64_t last = from, worst = 0;
-        for (int64_t t : fTicks) {
-            if (t <= from || t >= to)
-                continue;
-            worst = std::max(worst, t - last);
-            last = t;
-        }
-        return Ms(std::max(worst, to - last));
-    }
-
-private:
-    QTimer fTimer;
-    std::vector<int64_t> fTicks;
 };
 
 // Timestamps of one "choose side 2, compare, show" step.

@@ -1,7 +1,8 @@
 // The fingerprint is taken over UTF-16LE bytes so that the same text gives the same value
 // on every host; a little-endian host hashes a UTF-16 line's own buffer without a copy. A
-// Latin-1 line is widened in stack-sized pieces and the CRC chained across them, which
-// gives the value of the whole widened line.
+// Latin-1 line is hashed as if widened (the zero high bytes folded into the CRC's tables),
+// which gives the value of the whole widened line without making it; with an option on,
+// it is widened and filtered in stack-sized pieces and the CRC chained across them.
 #include "HashLine.h"
 
 #include "LxCRC32.h"
@@ -59,21 +60,6 @@ uint32_t HashFiltered(const TUnit *src, qsizetype size, bool IgnoreCase, bool Ig
     return HashUnits(crc, buffer, n);
 }
 
-// The plain case of a Latin-1 line: widening alone, a loop the compiler vectorises.
-uint32_t HashWidened(const unsigned char *src, qsizetype size)
-{
-    char16_t buffer[csChunk];
-    uint32_t crc = 0;
-    for (qsizetype done = 0; done < size;) {
-        const qsizetype n = std::min(csChunk, size - done);
-        for (qsizetype i = 0; i < n; ++i)
-            buffer[i] = src[done + i];
-        crc = HashUnits(crc, buffer, n);
-        done += n;
-    }
-    return crc;
-}
-
 } // namespace
 
 uint32_t HashLine(QStringView Line, bool IgnoreCase, bool IgnoreBlanks)
@@ -88,6 +74,6 @@ uint32_t HashLine(QLatin1StringView Line, bool IgnoreCase, bool IgnoreBlanks)
 {
     const auto *src = reinterpret_cast<const unsigned char *>(Line.data());
     if (!IgnoreCase && !IgnoreBlanks)
-        return HashWidened(src, Line.size());
+        return ~DoCRC32CalcWidened(~0u, src, std::size_t(Line.size()));
     return HashFiltered(src, Line.size(), IgnoreCase, IgnoreBlanks);
 }

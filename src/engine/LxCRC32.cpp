@@ -58,6 +58,44 @@ uint32_t SlicedUpdate(uint32_t reg, const unsigned char *p, std::size_t len)
 
 } // namespace
 
+uint32_t DoCRC32CalcWidened(uint32_t OrgCRC32, const unsigned char *Data, std::size_t Len)
+{
+    // Eight characters are sixteen bytes of which every second is zero. A zero byte adds
+    // nothing to a slice (entry 0 of every slice is 0), so only the four register bytes and
+    // the six other characters need a look-up: ten instead of sixteen, and no widening.
+    const auto &t = kSlices;
+    uint32_t reg = OrgCRC32;
+    const unsigned char *p = Data;
+    for (; Len >= 8; p += 8, Len -= 8) {
+        const uint32_t v = reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 16);
+        reg = t[15][v & 0xFF] ^ t[14][(v >> 8) & 0xFF] ^ t[13][(v >> 16) & 0xFF] ^
+              t[12][v >> 24] ^ t[11][p[2]] ^ t[9][p[3]] ^ t[7][p[4]] ^ t[5][p[5]] ^
+              t[3][p[6]] ^ t[1][p[7]];
+    }
+    // The rest in steps of four, two and one character, so a short line's tail is at most
+    // three dependent steps.
+    if (Len >= 4) {
+        const uint32_t v = reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 16);
+        reg = t[7][v & 0xFF] ^ t[6][(v >> 8) & 0xFF] ^ t[5][(v >> 16) & 0xFF] ^ t[4][v >> 24] ^
+              t[3][p[2]] ^ t[1][p[3]];
+        p += 4;
+        Len -= 4;
+    }
+    if (Len >= 2) {
+        const uint32_t v = reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 16);
+        reg = t[3][v & 0xFF] ^ t[2][(v >> 8) & 0xFF] ^ t[1][(v >> 16) & 0xFF] ^ t[0][v >> 24];
+        p += 2;
+        Len -= 2;
+    }
+    // One character is two bytes: the register's low byte meets the character, the next
+    // one meets the zero.
+    if (Len == 1) {
+        const uint32_t v = reg ^ *p;
+        reg = (reg >> 16) ^ t[1][v & 0xFF] ^ t[0][(v >> 8) & 0xFF];
+    }
+    return reg;
+}
+
 const std::array<uint32_t, 256> &CRC32Table()
 {
     return kSlices[0];

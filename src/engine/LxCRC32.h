@@ -14,6 +14,11 @@ const std::array<uint32_t, 256> &CRC32Table();
 // new checksum). Chains: CRC(a + b) == CRC32Calc(CRC(a), b).
 uint32_t CRC32Calc(uint32_t OrgCRC32, const void *Data, std::size_t Len);
 
+// The raw register update of CRC32Calc over Len bytes at Data with a zero byte after each
+// (Latin-1 text as UTF-16LE) without making those bytes: a line held one byte a character
+// hashes to the value of its UTF-16 form. Same conventions as DoCRC32Calc.
+uint32_t DoCRC32CalcWidened(uint32_t OrgCRC32, const unsigned char *Data, std::size_t Len);
+
 // The raw register update without the inversions:
 // CRC32Calc(c, d, n) == ~DoCRC32Calc(~c, d, n). Returns OrgCRC32 unchanged when Data is
 // null or Len is 0.

@@ -43,7 +43,7 @@ public:
         if (!fPrints[mtBase])
             fPrints[mtBase] = MergePrints(fInput.Lines[mtBase], fInput.FinalBreak[mtBase]);
     }
-    int Count(int t) const { return int(fInput.Lines[t].Count()); }
+    int Count(int t) const { return int(fInput.Count(t)); }
     const uint32_t *Prints(int t) const { return fPrints[t].get(); }
     bool Same(int ta, int a, int tb, int b) const
     {
@@ -369,6 +369,8 @@ std::shared_ptr<const uint32_t[]> MergePrints(const TLineStore &Lines, bool Fina
 
 std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, TMergeStyle Style)
 {
+    LX_ASSERT(Input.BaseCount < 0 || (Style == TMergeStyle::Merge && Input.Prints[mtBase] &&
+                                      Input.Lines[mtBase].IsEmpty()));
     const TMergeLines lines(Input);
     std::vector<THunk> h1, h2;
     {

@@ -48,6 +48,16 @@ struct TMergeInput {
     // MergePrints of each text, for a caller that made them while reading (on a thread of
     // its own); MergeTexts makes those missing.
     std::array<std::shared_ptr<const uint32_t[]>, 3> Prints;
+    // The base's line count when Lines[mtBase] is left empty; -1 when it holds the base.
+    // The merge style never reads the base's lines, only their fingerprints, so a caller
+    // that gives Prints[mtBase] may free the base before the search: a big base then costs
+    // four bytes a line. Diff3 and Zdiff3 show the base and need its lines.
+    qsizetype BaseCount = -1;
+
+    qsizetype Count(int t) const
+    {
+        return t == mtBase && BaseCount >= 0 ? BaseCount : Lines[t].Count();
+    }
 };
 
 // The fingerprints the merge searches with: HashLine of each line without options (so

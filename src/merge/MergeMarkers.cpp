@@ -3,6 +3,9 @@
 // user's habits carry over.
 #include "MergeMarkers.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 class TMergedWriter
@@ -22,10 +25,11 @@ public:
     void Lines(int t, int Start, int Count, bool Close)
     {
         const TLineStore &lines = fInput.Lines[t];
+        const int unterminated = fInput.FinalBreak[t] || Close ? -1 : int(lines.Count()) - 1;
         for (int i = Start; i < Start + Count; ++i) {
             AppendUtf8(lines.Line(i));
-            if (fInput.FinalBreak[t] || i != lines.Count() - 1 || Close)
-                fOut.append(fBreak);
+            if (i != unterminated)
+                Append(fBreak.data(), fBreak.size());
             if (fSink && fOut.size() >= csPiece)
                 Flush();
         }
@@ -49,20 +53,42 @@ public:
     }
 
 private:
+    // Most lines are a few dozen bytes: they are copied without the checks and the
+    // bookkeeping of QByteArray::append.
+    void Append(const char *Data, qsizetype Size)
+    {
+        const qsizetype at = fOut.size();
+        if (fOut.capacity() - at < Size)
+            fOut.reserve(std::max(2 * fOut.capacity(), at + Size));
+        fOut.resize(at + Size);
+        std::memcpy(fOut.data() + at, Data, std::size_t(Size));
+    }
     void AppendUtf8(TLineView Line)
     {
         if (Line.IsWide()) {
             fOut.append(Line.Wide().toUtf8());
             return;
         }
+        // Latin-1 is UTF-8 as long as it is ASCII.
         const QLatin1StringView narrow = Line.Narrow();
-        for (char c : narrow) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                fOut.append(QString(narrow).toUtf8());
-                return;
-            }
+        if (IsAscii(narrow))
+            Append(narrow.data(), narrow.size());
+        else
+            fOut.append(QString(narrow).toUtf8());
+    }
+    static bool IsAscii(QLatin1StringView Text)
+    {
+        const char *p = Text.data();
+        const char *const end = p + Text.size();
+        quint64 high = 0;
+        for (; end - p >= 8; p += 8) {
+            quint64 word;
+            std::memcpy(&word, p, 8);
+            high |= word;
         }
-        fOut.append(narrow.data(), narrow.size());
+        for (; p < end; ++p)
+            high |= static_cast<unsigned char>(*p);
+        return (high & 0x8080808080808080u) == 0;
     }
 
     static constexpr qsizetype csPiece = 1 << 20;

@@ -77,17 +77,45 @@ QStringList TLineStore::ToStringList() const
 
 void TLineStoreBuilder::Reserve(qsizetype Lines)
 {
-    std::vector<quint64> &starts = fData->Starts;
+    std::vector<quint32> &starts = fData->Starts;
     std::vector<quint32> &lengths = fData->Lengths;
     starts.reserve(size_t(Lines));
     lengths.reserve(size_t(Lines));
-    LxAdviseHugePages(starts.data(), starts.capacity() * sizeof(quint64));
+    LxAdviseHugePages(starts.data(), starts.capacity() * sizeof(quint32));
     LxAdviseHugePages(lengths.data(), lengths.capacity() * sizeof(quint32));
+}
+
+void TLineStoreBuilder::SetStart(qsizetype Index, quint64 Start)
+{
+    TLineStore::TData &data = *fData;
+    const quint64 Offset = Start & ~TLineStore::csWideBit;
+    if (data.BigStarts.empty() && Offset >= TLineStore::csWideBit32) {
+        // The first start beyond 31 bits: from here on every start takes 8 bytes.
+        std::vector<quint64> big;
+        big.reserve(data.Starts.capacity());
+        for (qsizetype i = 0; i < qsizetype(data.Starts.size()); ++i)
+            big.push_back(data.StartOf(i));
+        data.BigStarts = std::move(big);
+        std::vector<quint32>().swap(data.Starts);
+    }
+    if (!data.BigStarts.empty()) {
+        if (Index == qsizetype(data.BigStarts.size()))
+            data.BigStarts.push_back(Start);
+        else
+            data.BigStarts[size_t(Index)] = Start;
+        return;
+    }
+    const quint32 Small =
+        quint32(Offset) | ((Start & TLineStore::csWideBit) ? TLineStore::csWideBit32 : 0);
+    if (Index == qsizetype(data.Starts.size()))
+        data.Starts.push_back(Small);
+    else
+        data.Starts[size_t(Index)] = Small;
 }
 
 void TLineStoreBuilder::MoveToWide(qsizetype Index, qsizetype Start, qsizetype Length)
 {
-    fData->Starts[size_t(Index)] = quint64(Start) | TLineStore::csWideBit;
+    SetStart(Index, quint64(Start) | TLineStore::csWideBit);
     fData->Lengths[size_t(Index)] = quint32(Length);
 }
 

@@ -72,7 +72,7 @@ public:
     // Prerequisites: 0 <= Index < Count().
     TLineView Line(qsizetype Index) const
     {
-        const quint64 Start = d->Starts[size_t(Index)];
+        const quint64 Start = d->StartOf(Index);
         const qsizetype Length = d->Lengths[size_t(Index)];
         if (Start & csWideBit)
             return QStringView(d->Wide.constData() + (Start & ~csWideBit), Length);
@@ -117,9 +117,12 @@ private:
     struct TData {
         QByteArray Narrow; // Latin-1 characters: a file's own bytes where they serve as such
         QString Wide;      // UTF-16 characters of the other lines
-        // Per line: where it starts (bit 63 set: a unit index in Wide, else a byte index in
-        // Narrow) and its length in characters.
-        std::vector<quint64> Starts;
+        // Per line: where it starts (the wide bit set: a unit index in Wide, else a byte
+        // index in Narrow) and its length in characters. Starts take 4 bytes a line, bit 31
+        // the wide bit, while every start is below 2^31; a text beyond that keeps them in
+        // BigStarts instead, bit 63 the wide bit. A million lines thus index in 8 MB.
+        std::vector<quint32> Starts;
+        std::vector<quint64> BigStarts;
         std::vector<quint32> Lengths;
         // Breaks: when they differ, one per line; else every line has FirstBreak but the
         // last, which has it only when FinalBreak.
@@ -127,7 +130,18 @@ private:
         TLineBreak FirstBreak = TLineBreak::None;
         bool FinalBreak = false;
         bool LoneLastByte = false;
+
+        // Where line Index starts, the wide bit in bit 63.
+        quint64 StartOf(qsizetype Index) const
+        {
+            if (BigStarts.empty()) {
+                const quint32 Start = Starts[size_t(Index)];
+                return quint64(Start & ~csWideBit32) | quint64(Start & csWideBit32) << 32;
+            }
+            return BigStarts[size_t(Index)];
+        }
     };
+    static constexpr quint32 csWideBit32 = quint32(1) << 31;
     std::shared_ptr<const TData> d;
 };
 
@@ -151,11 +165,11 @@ public:
     qsizetype Count() const { return qsizetype(fData->Lengths.size()); }
     bool IsWide(qsizetype Index) const
     {
-        return (fData->Starts[size_t(Index)] & TLineStore::csWideBit) != 0;
+        return (fData->StartOf(Index) & TLineStore::csWideBit) != 0;
     }
     qsizetype Start(qsizetype Index) const
     {
-        return qsizetype(fData->Starts[size_t(Index)] & ~TLineStore::csWideBit);
+        return qsizetype(fData->StartOf(Index) & ~TLineStore::csWideBit);
     }
     qsizetype Length(qsizetype Index) const { return fData->Lengths[size_t(Index)]; }
     // The breaks behind the lines (see TLineStore::Break); PerLine empty unless they differ.
@@ -175,8 +189,14 @@ private:
     {
         if (quint64(Length) > 0xFFFFFFFFu)
             throw std::bad_alloc();
-        fData->Starts.push_back(Start);
+        if (fData->BigStarts.empty() && (Start & ~TLineStore::csWideBit) < TLineStore::csWideBit32)
+            fData->Starts.push_back(quint32(Start) |
+                                    quint32((Start & TLineStore::csWideBit) >> 32));
+        else
+            SetStart(Count(), Start);
         fData->Lengths.push_back(quint32(Length));
     }
+    // Start (wide bit in bit 63) of line Index, which is added or the next to be added.
+    void SetStart(qsizetype Index, quint64 Start);
     std::shared_ptr<TLineStore::TData> fData;
 };

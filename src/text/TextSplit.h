@@ -8,6 +8,12 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 QChar *DecodeWindows1252(QByteArrayView Bytes, QChar *Out);
 QChar *DecodeUtf8Escaped(QByteArrayView Bytes, QChar *Out);
 
@@ -83,23 +89,30 @@ public:
     bool SawNul() const { return fNul; }
     qsizetype Size() const { return fSize - fBegin; }
     char16_t Unit(qsizetype i) const { return fData[fBegin + i]; }
-    // Also notes whether the line holds a byte of 0x80 or above.
+    // Also notes whether the line holds a byte of 0x80 or above. The bytes are looked at
+    // 64 at a time, as masks of their breaks and of their high bits: a line then costs a
+    // bit search, not a test and a branch per byte.
     qsizetype FindLineEnd(qsizetype i)
     {
-        const unsigned char *P = fData + fBegin + i;
-        const unsigned char *const End = fData + fSize;
-        unsigned char Or = 0;
-        for (; P < End; ++P) {
-            const unsigned char C = *P;
-            if (IsLineEnd(C)) {
-                if (C != 0)
-                    break;
-                fNul = true;
+        qsizetype Pos = fBegin + i;
+        quint64 High = 0;
+        while (Pos < fSize) {
+            const qsizetype Block = Pos & ~qsizetype(63);
+            if (Block != fBlock)
+                LoadBlock(Block);
+            const int From = int(Pos - Block);
+            const quint64 Breaks = fBreaks >> From; // bit 0: Pos
+            if (Breaks != 0) {
+                const int Length = std::countr_zero(Breaks); // below 64 - From
+                High |= (fHighs >> From) & ((quint64(1) << Length) - 1);
+                fHigh = High != 0;
+                return Pos + Length - fBegin;
             }
-            Or |= C;
+            High |= fHighs >> From;
+            Pos = Block + 64;
         }
-        fHigh = (Or & 0x80) != 0;
-        return P - (fData + fBegin);
+        fHigh = High != 0;
+        return fSize - fBegin;
     }
     void AddLine(TLineStoreBuilder &Builder, qsizetype Begin, qsizetype End)
     {
@@ -124,6 +137,42 @@ public:
     }
 
 private:
+    // The masks of bytes Block .. Block+63 (bit k: byte Block+k; none past the end): CR
+    // and LF in fBreaks, bytes of 0x80 and above in fHighs. A NUL is noted, not a break.
+    void LoadBlock(qsizetype Block)
+    {
+        const unsigned char *const P = fData + Block;
+        const qsizetype Count = std::min<qsizetype>(64, fSize - Block);
+        quint64 Breaks = 0, Highs = 0, Nuls = 0;
+#ifdef __SSE2__
+        if (Count == 64) {
+            const __m128i Lf = _mm_set1_epi8('\n'), Cr = _mm_set1_epi8('\r');
+            const __m128i Zero = _mm_setzero_si128();
+            for (int k = 0; k < 4; ++k) {
+                const __m128i X = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P) + k);
+                const auto Mask = [](__m128i M) {
+                    return quint64(unsigned(_mm_movemask_epi8(M)));
+                };
+                Breaks |= Mask(_mm_or_si128(_mm_cmpeq_epi8(X, Lf), _mm_cmpeq_epi8(X, Cr)))
+                          << (16 * k);
+                Nuls |= Mask(_mm_cmpeq_epi8(X, Zero));
+                Highs |= Mask(X) << (16 * k);
+            }
+        } else
+#endif
+        {
+            for (qsizetype k = 0; k < Count; ++k) {
+                const unsigned char C = P[k];
+                Breaks |= quint64(C == '\n' || C == '\r') << k;
+                Nuls |= C == 0;
+                Highs |= quint64(C >> 7) << k;
+            }
+        }
+        fBlock = Block;
+        fBreaks = Breaks;
+        fHighs = Highs;
+        fNul = fNul || Nuls != 0;
+    }
     // Windows-1252 agrees with Latin-1 on every byte but 0x80-0x9F.
     bool IsLatin1In1252(qsizetype Start, qsizetype Length) const
     {
@@ -163,6 +212,8 @@ private:
     bool fEscaped;
     bool fNul = false;
     bool fHigh = false;
+    qsizetype fBlock = -1; // the block whose masks these are
+    quint64 fBreaks = 0, fHighs = 0;
     bool fNarrowLines = false;
     qsizetype fWideBytes = 0;
 };

@@ -1,10 +1,15 @@
 #include "ThreeWayFiles.h"
 
+#include "DiffLines.h"
+#include "LxAssert.h"
 #include "MergeMarkers.h"
 #include "MergeRows.h"
 #include "SaveFile.h"
 
 #include <QFileInfo>
+
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -14,33 +19,86 @@ bool NoBase(const QString &Path)
     return Path.isEmpty() || QFileInfo(Path).canonicalFilePath() == QLatin1StringView("/dev/null");
 }
 
+// Lines, format and fingerprints of text t. A last line without a break is another line
+// than the same characters with one, as git sees it.
+void ReadText(TThreeWayFiles &Merge, int t)
+{
+    TMergeInput &input = Merge.Input;
+    LoadFromFile(input.Lines[t], Merge.Paths[t], &Merge.Formats[t]);
+    const TLineStore &lines = input.Lines[t];
+    input.FinalBreak[t] = lines.IsEmpty() || lines.Break(lines.Count() - 1) != TLineBreak::None;
+    input.Prints[t] = MergePrints(lines, input.FinalBreak[t]);
+}
+
+// The merged text as rows that view the lines of LOCAL and REMOTE (the save path knows a
+// line of the start file by its very characters), numbered by their line in their text.
+TDiffLines MergedRows(const TThreeWayFiles &Merge)
+{
+    TDiffLines rows;
+    for (const TMergeRegion &r : Merge.Regions) {
+        LX_ASSERT(r.Kind != TMergeRegionKind::Conflict);
+        const int t = r.Kind == TMergeRegionKind::Remote ? mtRemote : mtLocal;
+        for (int i = r.Start[t]; i < r.Start[t] + r.Count[t]; ++i)
+            rows.AddLineInfo(Merge.Input.Lines[t], i, quint32(i + 1), 0);
+    }
+    return rows;
+}
+
 } // namespace
 
 TThreeWayFiles MergeThreeFiles(const QString &Base, const QString &Local, const QString &Remote)
 {
     TThreeWayFiles merge;
-    merge.Paths = {Base, Local, Remote};
+    ReadThreeWayBase(merge, Base);
+    MergeThreeWay(merge, Local, Remote);
+    return merge;
+}
+
+void ReadThreeWayBase(TThreeWayFiles &Merge, const QString &Base)
+{
+    Merge.Paths[mtBase] = Base;
     if (!NoBase(Base)) {
         try {
-            LoadFromFile(merge.Input.Lines[mtBase], Base, &merge.Formats[mtBase]);
+            ReadText(Merge, mtBase);
         } catch (const ELxReadError &e) {
             throw EBaseReadError(e.message());
         }
     }
-    for (int t : {mtLocal, mtRemote})
-        LoadFromFile(merge.Input.Lines[t], merge.Paths[t], &merge.Formats[t]);
-    merge.Regions = MergeTexts(merge.Input, TMergeStyle::Merge);
-    merge.Conflicts = ConflictCount(merge.Regions);
-    return merge;
+    Merge.BaseRead = true;
 }
 
-QStringList ThreeWayMergedLines(const TThreeWayFiles &Merge)
+void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &Remote)
 {
-    return MergedTextLines(Merge.Input, Merge.Regions, TMergeStyle::Merge, Merge.Paths);
+    Merge.Paths[mtLocal] = Local;
+    Merge.Paths[mtRemote] = Remote;
+    {
+        // The two files share nothing: REMOTE is read on a thread of its own.
+        std::exception_ptr failure;
+        std::jthread remote([&] {
+            try {
+                ReadText(Merge, mtRemote);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        ReadText(Merge, mtLocal);
+        remote.join();
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    Merge.Regions = MergeTexts(Merge.Input, TMergeStyle::Merge);
+    Merge.Conflicts = ConflictCount(Merge.Regions);
+    Merge.Merged = true;
 }
 
 void SaveThreeWayMerge(const TThreeWayFiles &Merge, const QString &FileName)
 {
-    SaveFileSafely(FileName, MergedFileBytes(ThreeWayMergedLines(Merge),
-                                             Merge.Formats[mtLocal].FirstBreak));
+    // LOCAL is the file the merge starts from: what the merge kept of it comes back as its
+    // own bytes, REMOTE's lines with LOCAL's first break, all in LOCAL's encoding.
+    const TMergeInput &input = Merge.Input;
+    TMergeTarget target;
+    target.Start = input.Lines[mtLocal];
+    target.Coding = Merge.Formats[mtLocal].Coding;
+    target.Others = {input.Lines[mtRemote]};
+    SaveFileSafely(FileName, MergedFileBytes(MergedRows(Merge), target));
 }

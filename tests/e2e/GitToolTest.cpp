@@ -251,6 +251,54 @@ TEST_F(GitTool, ThreeWayMergetoolTakesBothVersions)
     Git({"commit", "-q", "--no-edit"});
 }
 
+// --auto writes the merge as the window saves one that starts from LOCAL: LOCAL's bytes
+// but for the line REMOTE changed, which is in LOCAL's encoding with LOCAL's first break.
+TEST_F(GitTool, AutoMergeKeepsLocalsBytes)
+{
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xFF\xFE");
+        for (QChar c : text)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    };
+    const struct {
+        const char *name;
+        QByteArray local, remote, merged;
+    } cases[] = {
+        {"UTF-8 with signature", "\xEF\xBB\xBF" "a\nb\nc\n", "\xEF\xBB\xBF" "a\nB\xC3\xA9\nc\n",
+         "\xEF\xBB\xBF" "a\nB\xC3\xA9\nc\n"},
+        {"Windows-1252", "caf\xE9\nb\nc\n", "caf\xE9\nb \x80\nc\n", "caf\xE9\nb \x80\nc\n"},
+        {"UTF-16 LE, CR LF", utf16("a\r\nb\r\nc\r\n"), utf16("a\r\nB\u00E9\r\nc\r\n"),
+         utf16("a\r\nB\u00E9\r\nc\r\n")},
+        {"UTF-8 with a stray byte", "caf\xC3\xA9 \xFF\nb\nc\n", "caf\xC3\xA9 \xFF\nB\nc\n",
+         "caf\xC3\xA9 \xFF\nB\nc\n"},
+        {"mixed breaks", "a\r\nb\nc\rd\n", "a\r\nb\nC\rd\n", "a\r\nb\nC\r\nd\n"},
+        {"no final break", "a\nb\nc", "a\nb\nC", "a\nb\nC"},
+        {"REMOTE in another encoding", "caf\xE9\r\nb\r\nc\r\n",
+         "caf\xC3\xA9\nb\xC3\xA9\nc\n", "caf\xE9\r\nb\xE9\r\nc\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(repo + "/base", c.local);
+        WriteBytes(repo + "/local", c.local);
+        WriteBytes(repo + "/remote", c.remote);
+        QFile::remove(repo + "/merged");
+        EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "base", "local", "remote", "-o", "merged"}), 0);
+        EXPECT_EQ(ReadBytes(repo + "/merged").toHex().toStdString(), c.merged.toHex().toStdString());
+    }
+
+    // A character Windows-1252 cannot store is never written as something else: the window
+    // opens to ask, and closed unsaved it leaves the merged file as it was.
+    WriteBytes(repo + "/base", "caf\xE9\nb\nc\n");
+    WriteBytes(repo + "/local", "caf\xE9\nb\nc\n");
+    WriteBytes(repo + "/remote", "caf\xC3\xA9\nb \xCE\xA9\nc\n");
+    WriteBytes(repo + "/merged", "old");
+    EXPECT_EQ(Run(DRAVLIN_BINARY, {"--auto", "base", "local", "remote", "-o", "merged"},
+                  "Ctrl+F4 Alt+D"),
+              1);
+    EXPECT_EQ(ReadBytes(repo + "/merged"), "old");
+}
+
 // --auto: a merge without conflicts is written without a window (LOCAL's CR LF kept); a
 // base that cannot be read ends the program with a message and status 2, writing nothing.
 TEST_F(GitTool, AutoMergeWithoutConflictsNeedsNoWindow)

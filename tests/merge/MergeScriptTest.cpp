@@ -72,6 +72,23 @@ TEST_F(MergeScript, LabelsStylesAndStatusAsGit)
     EXPECT_EQ(Script({"local.txt", "base.txt", "remote.txt"}).Status, 2);
 }
 
+// A file is mapped when it can be and read otherwise: an empty file, /dev/null and a
+// base without a final break merge as git merges them, in every style.
+TEST_F(MergeScript, EmptyAndSpecialBasesAsGit)
+{
+    Write("local.txt", "a\nb\nL\n");
+    Write("remote.txt", "a\nb\nR\n");
+    Write("empty.txt", "");
+    Write("open.txt", "a\nb");
+    for (const char *style : {"", "--diff3", "--zdiff3"}) {
+        for (const char *base : {"empty.txt", "/dev/null", "open.txt"}) {
+            SCOPED_TRACE(std::string(style) + " " + base);
+            const QStringList styleArg = *style ? QStringList{style} : QStringList{};
+            ExpectSameAsGit(styleArg + QStringList{"local.txt", base, "remote.txt"});
+        }
+    }
+}
+
 TEST_F(MergeScript, CrLfFilesKeepCrLfAndMarkersToo)
 {
     Write("l", "a\r\nx\r\nc\r\n");

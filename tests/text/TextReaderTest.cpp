@@ -244,7 +244,8 @@ TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
     std::mt19937 Random(7);
     for (int Round = 0; Round < 20000; ++Round) {
         QByteArray Data;
-        for (int n = int(Random() % 8); n > 0; --n)
+        // Every fourth text is long enough to span several blocks of the splitter's scan.
+        for (int n = int(Random() % (Round % 4 == 0 ? 80 : 8)); n > 0; --n)
             Data.append(csPieces[Random() % std::size(csPieces)]);
         SCOPED_TRACE(Data.toHex().toStdString());
         QStringList Lines{QStringLiteral("kept")}, Expected;
@@ -314,6 +315,33 @@ TEST(LineStore, KeepsAsciiLinesInTheFileBytes)
         }
         EXPECT_EQ(TLineStore(Case.Lines).ToStringList(), Case.Lines);
     }
+}
+
+// A line's start takes four bytes while it fits in 31 bits; the first start beyond moves
+// every start to eight bytes, and every line keeps where it was and how wide it is.
+TEST(LineStore, StartsBeyond31BitsMoveTheIndex)
+{
+    const qsizetype far = qsizetype(1) << 33;
+    TLineStoreBuilder Builder;
+    Builder.AddNarrow(0, 3);
+    Builder.AddWide((qsizetype(1) << 31) - 1, 2);
+    Builder.AddNarrow(far, 7);
+    Builder.AddWide(far + 1, 4);
+    const struct
+    {
+        qsizetype Start, Length;
+        bool Wide;
+    } Expected[] = {{0, 3, false}, {(qsizetype(1) << 31) - 1, 2, true}, {far, 7, false},
+                    {far + 1, 4, true}};
+    ASSERT_EQ(Builder.Count(), 4);
+    for (qsizetype i = 0; i < 4; ++i) {
+        EXPECT_EQ(Builder.Start(i), Expected[i].Start) << i;
+        EXPECT_EQ(Builder.Length(i), Expected[i].Length) << i;
+        EXPECT_EQ(Builder.IsWide(i), Expected[i].Wide) << i;
+    }
+    Builder.MoveToWide(0, far + 9, 1);
+    EXPECT_TRUE(Builder.IsWide(0));
+    EXPECT_EQ(Builder.Start(0), far + 9);
 }
 
 // How a text was read: its encoding, its first line break and whether others differ.

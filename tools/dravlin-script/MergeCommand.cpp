@@ -1,13 +1,15 @@
 // dravlin-script merge [--diff3|--zdiff3] [-L LABEL]... LOCAL BASE REMOTE: the merge of
 // three files printed to standard output the way `git merge-file -p` prints it, with the
 // same exit status (the number of conflicts, at most 127; 255 when a file cannot be read
-// or is not text), so scripts and git's own tests can use either. The files are read as
-// the window reads them and the merge is written in UTF-8 with LOCAL's line breaks.
+// or is not text, or changes while it is read), so scripts and git's own tests can use
+// either. The files are decoded and split as the window reads them (from a mapping of
+// each, see MappedFile.h) and the merge is written in UTF-8 with LOCAL's line breaks.
 #include "MergeCommand.h"
 
 #include "Diff.h"
 #include "LxPath.h"
 #include "Merge3.h"
+#include "MappedFile.h"
 #include "MergeMarkers.h"
 #include "TextFile.h"
 #include "TextReader.h"
@@ -80,40 +82,55 @@ bool EndsWithBreak(const QByteArray &Bytes, TTextCoding Coding)
 }
 
 // One of the three files. A NUL byte outside UTF-16 makes it binary: the reader would end
-// the text there, and a merge of the rest would silently drop the file's tail.
-void ReadMergeFile(const char *Path, TLineStore &Lines, bool &FinalBreak, TTextFormat &Format,
-                   std::shared_ptr<const uint32_t[]> &Prints)
+// the text there, and a merge of the rest would silently drop the file's tail. Without
+// KeepLines only the fingerprints stay (see TMergeInput::BaseCount).
+void ReadMergeFile(const char *Path, TMappedFile &File, TMergeInput &Input, int t,
+                   TTextFormat &Format, bool KeepLines)
 {
     const QString name = LxPathFromSystem(QByteArray(Path));
-    const QByteArray bytes = ReadFileBytes(name);
-    LinesFromBytes(Lines, bytes, &Format);
-    const bool utf16 =
-        Format.Coding == TTextCoding::Utf16LE || Format.Coding == TTextCoding::Utf16BE;
-    if (!utf16 && bytes.contains('\0'))
+    File.Open(name);
+    TLineStore &lines = Input.Lines[t];
+    LinesFromBytes(lines, File.Bytes(), &Format);
+    if (Format.Binary)
         throw ENotText(QStringLiteral("Cannot merge binary files: %1").arg(name));
-    FinalBreak = EndsWithBreak(bytes, Format.Coding);
-    Prints = MergePrints(Lines, FinalBreak);
+    Input.FinalBreak[t] = EndsWithBreak(File.Bytes(), Format.Coding);
+    Input.Prints[t] = MergePrints(lines, Input.FinalBreak[t]);
+    if (!KeepLines) {
+        Input.BaseCount = lines.Count();
+        lines = TLineStore();
+        File.Release();
+    } else if (t == mtBase) {
+        // Only the base's lines inside conflicts are read again.
+        File.Evict();
+    }
 }
 
-void ReadAll(const MergeOptions &opts, TMergeInput &input, TTextFormat &localFormat)
+void ReadAll(const MergeOptions &opts, std::array<TMappedFile, 3> &files, TMergeInput &input,
+             TTextFormat &localFormat)
 {
     // Files in the order given on the command line: LOCAL, BASE, REMOTE.
     static constexpr TMergeText order[] = {mtLocal, mtBase, mtRemote};
+    // Only diff3 and zdiff3 show the base's lines.
+    const bool keepBase = opts.style != TMergeStyle::Merge;
     std::array<TTextFormat, 3> formats;
     std::array<std::exception_ptr, 3> failures;
     const auto read = [&](int k) {
         try {
             const int t = order[k];
-            ReadMergeFile(opts.files[std::size_t(k)], input.Lines[t], input.FinalBreak[t],
-                          formats[t], input.Prints[t]);
+            ReadMergeFile(opts.files[std::size_t(k)], files[std::size_t(k)], input, t,
+                          formats[t], keepBase || t != mtBase);
         } catch (...) {
             failures[std::size_t(k)] = std::current_exception();
         }
     };
     {
-        // Each file is read and fingerprinted on a thread of its own; they share nothing.
-        std::jthread second([&] { read(1); });
-        std::jthread third([&] { read(2); });
+        // The files share nothing: two are read and fingerprinted at once, one a core.
+        // The base is freed (or its pages let go) after its fingerprints, before REMOTE
+        // is read, so only two files are ever held whole.
+        std::jthread second([&] {
+            read(1);
+            read(2);
+        });
         read(0);
     }
     for (const std::exception_ptr &failure : failures)
@@ -136,11 +153,13 @@ int RunMerge(int argc, char **argv)
     for (std::size_t k = 0; k < 3; ++k)
         labels[order[k]] = k < opts.labels.size() ? QByteArray(opts.labels[k])
                                                   : QByteArray(opts.files[k]);
+    TMappedFile::ExitOnTruncation(255);
+    std::array<TMappedFile, 3> files;
     TMergeInput input;
     TTextFormat localFormat;
     std::vector<TMergeRegion> regions;
     try {
-        ReadAll(opts, input, localFormat);
+        ReadAll(opts, files, input, localFormat);
         regions = MergeTexts(input, opts.style);
     } catch (const ELxError &e) {
         std::fprintf(stderr, "dravlin-script: %s\n", qPrintable(e.message()));
@@ -157,6 +176,13 @@ int RunMerge(int argc, char **argv)
     if (!written || std::fflush(stdout) != 0) {
         std::perror("dravlin-script: cannot write the merge");
         return 255;
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (files[k].Changed()) {
+            std::fprintf(stderr, "dravlin-script: %s changed while it was read\n",
+                         opts.files[k]);
+            return 255;
+        }
     }
     return std::min(conflicts, 127);
 }

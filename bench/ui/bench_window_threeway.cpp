@@ -1,0 +1,270 @@
+// The window's three-way merge on a big triple, started as `Dravlin BASE LOCAL REMOTE -o
+// MERGED` starts it (the same code before the window and in it), timed next to `git
+// merge-file -p` on the same files: the time from the start to the merge on screen, the
+// longest the event loop did not run meanwhile, and then the worst waits of next conflict,
+// taking a version (Ctrl+M on side 2), undo, redo and a wheel notch. The window's two-way
+// part of the start (StartWith) is also timed alone, so what the three-way layout adds
+// shows as the difference.
+//
+//   bench_window_threeway [--lines N] [--percent P] [--runs R] [--dir DIR]
+//
+// Defaults: 1,000,000 lines, 0.1 % changed on each side (bench_merge_gen), 3 runs; the
+// triple is written into a fresh temporary folder unless --dir names one (files reused).
+#include "BenchChild.h"
+#include "BenchProbe.h"
+
+#include "ActionList.h"
+#include "CommandLine.h"
+#include "DiffControl.h"
+#include "LxMemoryRegistry.h"
+#include "LxRegistry.h"
+#include "LxStatusBar.h"
+#include "ThreeWayStart.h"
+#include "ZurediViveForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+struct Options {
+    int lines = 1'000'000;
+    double percent = 0.1;
+    int runs = 3;
+    QString dir;
+};
+
+bool ParseArgs(int argc, char **argv, Options &opts)
+{
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--lines") == 0 && hasValue)
+            opts.lines = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--percent") == 0 && hasValue)
+            opts.percent = std::atof(argv[++i]);
+        else if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
+            opts.runs = std::max(1, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--dir") == 0 && hasValue)
+            opts.dir = QString::fromLocal8Bit(argv[++i]);
+        else
+            return false;
+    }
+    return opts.lines > 0;
+}
+
+struct Start {
+    double toResult = 0, beforeWindow = 0, windowUp = 0, worstGap = 0;
+    QString status;
+};
+
+class ThreeWayRun
+{
+public:
+    explicit ThreeWayRun(const TCommandLine &CommandLine) : fCommandLine(CommandLine) {}
+
+    // What main() does: the part before the window, the window, and the start in it.
+    Start StartUp()
+    {
+        Start s;
+        const int64_t t0 = NowNs();
+        if (RunThreeWayStart(fCommandLine, fMerge))
+            std::printf("  warning: the start ended without a window\n");
+        const int64_t windowMade = NowNs();
+        fForm = std::make_unique<TLxZurediViveForm>();
+        fForm->ClipboardText = [] { return QString(); };
+        fForm->ScreenHeight = [] { return 1080; };
+        fForm->show();
+        fProbe.Start();
+        const int64_t shown = NowNs();
+        bool done = false;
+        QTimer::singleShot(0, fForm.get(), [&] {
+            StartThreeWayInWindow(*fForm, fCommandLine, fMerge);
+            done = true;
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        const int64_t end = NowNs();
+        s.toResult = Ms(end - t0);
+        s.beforeWindow = Ms(windowMade - t0);
+        s.windowUp = Ms(shown - windowMade);
+        s.worstGap = fProbe.WorstGapMs(shown, end);
+        s.status = fForm->StatusBar1->PanelText(3);
+        return s;
+    }
+
+    // The window's two-way part of the start alone, on a fresh window: both files read,
+    // compared and merge mode entered (StartWith), as StartThreeWay does before it lays
+    // out the three-way rows (ms).
+    double TwoWayPart()
+    {
+        TLxZurediViveForm form;
+        form.ClipboardText = [] { return QString(); };
+        form.ScreenHeight = [] { return 1080; };
+        form.show();
+        QApplication::processEvents();
+        const int64_t t0 = NowNs();
+        form.StartWith(fCommandLine.Files, fCommandLine.Output);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return Ms(NowNs() - t0);
+    }
+
+    // Runs a command as a key press would and lets the window paint; the longest wait of
+    // the event loop meanwhile.
+    double Act(QAction *action)
+    {
+        const int64_t t0 = NowNs();
+        if (!fForm->Actions->Execute(action))
+            std::printf("  warning: %s did not run\n", qPrintable(action->objectName()));
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return fProbe.WorstGapMs(t0, NowNs());
+    }
+
+    // One wheel notch on the merge pane until all three panes have painted (ms).
+    double Wheel(int delta)
+    {
+        TDiffControl *view = fForm->DiffControlMerge;
+        QWidget *viewport = view->viewport();
+        const QPointF pos(viewport->width() / 2.0, viewport->height() / 2.0);
+        const int64_t t0 = NowNs();
+        QWheelEvent wheel(pos, viewport->mapToGlobal(pos), QPoint(), QPoint(0, delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        for (TDiffControl *v : {fForm->DiffControl1, fForm->DiffControl2, view})
+            v->viewport()->repaint();
+        QApplication::processEvents();
+        return Ms(NowNs() - t0);
+    }
+
+    TLxZurediViveForm &Form() { return *fForm; }
+    void Stop() { fProbe.Stop(); }
+
+private:
+    TCommandLine fCommandLine;
+    TThreeWayFiles fMerge;
+    std::unique_ptr<TLxZurediViveForm> fForm;
+    EventLoopProbe fProbe;
+};
+
+void Row(const char *label, const std::vector<double> &ms)
+{
+    std::printf("  %-44s worst %7.1f  median %7.1f ms\n", label,
+                *std::max_element(ms.begin(), ms.end()), Median(ms));
+}
+
+// Next conflict, a version taken, undo, redo and wheel notches on the window left by the
+// last start.
+void RunActions(ThreeWayRun &run, int rounds)
+{
+    TActionList &act = *run.Form().Actions;
+    std::vector<double> next, take, undo, redo, wheel;
+    for (int r = 0; r < rounds; ++r) {
+        next.push_back(run.Act(act.actNextConflict));
+        run.Form().DiffControl2->setFocus();
+        take.push_back(run.Act(act.actMergeFocusedText));
+        undo.push_back(run.Act(act.actUndo));
+        redo.push_back(run.Act(act.actRedo));
+        for (int k = 0; k < 16; ++k)
+            wheel.push_back(run.Wheel((k / 8) % 2 == 0 ? -120 : 120));
+    }
+    std::printf("\nworst wait of the event loop, %d rounds:\n", rounds);
+    Row("next conflict", next);
+    Row("take side 2's version (Ctrl+M)", take);
+    Row("undo", undo);
+    Row("redo", redo);
+    Row("wheel notch, all three panes painted", wheel);
+    std::printf("  status after the rounds: \"%s\"\n",
+                qPrintable(run.Form().StatusBar1->PanelText(3)));
+}
+
+int RunBench(const char *self, const Options &opts)
+{
+    QTemporaryDir temp;
+    const QDir dir(opts.dir.isEmpty() ? temp.path() : opts.dir);
+    const QString stem = QString("tri_%1_%2_").arg(opts.lines).arg(opts.percent);
+    const QString base = dir.filePath(stem + "base.txt"), local = dir.filePath(stem + "local.txt"),
+                  remote = dir.filePath(stem + "remote.txt");
+    if (!QFileInfo::exists(base) || !QFileInfo::exists(local) || !QFileInfo::exists(remote)) {
+        const QString gen =
+            QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("bench_merge_gen");
+        const ChildRun run =
+            RunChild({gen.toStdString(), std::to_string(opts.lines), std::to_string(opts.percent),
+                      base.toStdString(), local.toStdString(), remote.toStdString()});
+        if (!run.started || run.exitCode != 0) {
+            std::fputs("bench_window_threeway: cannot write the triple (bench_merge_gen)\n",
+                       stderr);
+            return 2;
+        }
+    }
+    std::printf("triple: %d lines, %.1f %% changed on each side, %.1f MB each\n", opts.lines,
+                opts.percent, double(QFileInfo(base).size()) / 1e6);
+
+    SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
+    TCommandLine commandLine;
+    commandLine.Base = base;
+    commandLine.Files = {local, remote};
+    commandLine.Output = dir.filePath("merged.txt");
+
+    // First, so that the windows made for it are gone before the one the commands run on.
+    std::vector<double> twoWay;
+    for (int r = 0; r < opts.runs; ++r)
+        twoWay.push_back(ThreeWayRun(commandLine).TwoWayPart());
+    std::printf("the window's two-way part of the start alone (read both, compare, merge "
+                "mode): median %.0f ms\n",
+                Median(twoWay));
+
+    std::vector<double> git, ours, ratios;
+    std::unique_ptr<ThreeWayRun> last;
+    for (int r = 0; r < opts.runs; ++r) {
+        const ChildRun g = RunChild({"git", "merge-file", "-p", local.toStdString(),
+                                     base.toStdString(), remote.toStdString()});
+        if (!g.started || g.exitCode < 0)
+            std::printf("  warning: git merge-file failed\n");
+        last.reset();
+        last = std::make_unique<ThreeWayRun>(commandLine);
+        const Start s = last->StartUp();
+        git.push_back(g.wallMs);
+        ours.push_back(s.toResult);
+        ratios.push_back(s.toResult / g.wallMs);
+        std::printf("run %d: to result %.0f ms (before the window %.0f, window up %.0f); worst "
+                    "event-loop gap %.1f ms; git merge-file %.0f ms (%d conflicts); \"%s\"\n",
+                    r + 1, s.toResult, s.beforeWindow, s.windowUp, s.worstGap, g.wallMs,
+                    g.exitCode, qPrintable(s.status.trimmed()));
+    }
+    std::printf("\nsummary: to result median %.0f ms, git merge-file -p median %.0f ms, ratio "
+                "median %.2f (target <= 0.5); peak RSS %.0f MB\n",
+                Median(ours), Median(git), Median(ratios), double(PeakRssKb()) / 1024);
+    RunActions(*last, 10);
+    last->Stop();
+    QFile::remove(commandLine.Output);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Options opts;
+    if (!ParseArgs(argc, argv, opts)) {
+        std::fputs("usage: bench_window_threeway [--lines N] [--percent P] [--runs R] "
+                   "[--dir DIR]\n",
+                   stderr);
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return RunBench(argv[0], opts);
+}
