@@ -108,6 +108,11 @@ void TLxZurediViveForm::ActionListUpdate()
     a.actTakeLocalFirst->setEnabled(both);
     a.actTakeRemoteFirst->setEnabled(both);
     a.actShowBase->setEnabled(merging && fThreeWay);
+    // The three-way commands appear only in a three-way merge, so the two-way window's
+    // menus stay as they always were.
+    for (QAction *action : {a.actNextConflict, a.actPrioConflict, a.actTakeLocalFirst,
+                            a.actTakeRemoteFirst, a.actShowBase, a.actConflictColor})
+        action->setVisible(merging && fThreeWay);
     const bool rows = !PositionView()->Lines().IsEmpty();
     a.actGotoLine->setEnabled(rows);
     a.actCopy->setEnabled(rows);

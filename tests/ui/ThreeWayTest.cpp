@@ -270,15 +270,17 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
 // first break. A character that encoding cannot store is never replaced: asked first.
 TEST_F(ThreeWayTest, MarkersAreSavedInLocalsEncodingAndBreaks)
 {
-    // LOCAL and the base are Windows-1252 with CR LF; REMOTE is UTF-8 with LF.
+    // LOCAL and the base are Windows-1252 with CR LF; REMOTE is UTF-8 with LF. LOCAL's
+    // last line lost its break, which to git is a change of that line: it joins the
+    // conflict next to it, and gets LOCAL's break before the marker that follows.
     Start("caf\xe9\r\nb\r\nc\r\n", "caf\xe9\r\nB1\r\nc", "caf\xc3\xa9\nB2 \xe2\x82\xac\nc\n");
     const QString merged = dir.filePath("merged.txt");
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(merged);
     ASSERT_TRUE(Run(A().actSaveMerged));
     EXPECT_EQ(ReadBytes(merged), QByteArray("caf\xe9\r\n<<<<<<< ") + localPath.toUtf8() +
-                                     "\r\nB1\r\n=======\r\nB2 \x80\r\n>>>>>>> " +
-                                     remotePath.toUtf8() + "\r\nc");
+                                     "\r\nB1\r\nc\r\n=======\r\nB2 \x80\r\nc\r\n>>>>>>> " +
+                                     remotePath.toUtf8() + "\r\n");
     EXPECT_TRUE(form->SavedWithConflicts());
 
     // A conflict at the end of a LOCAL without a final break: the closing marker ends with
