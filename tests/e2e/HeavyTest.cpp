@@ -137,7 +137,7 @@ TEST_F(Heavy, OneLineOf50Megabytes)
     Key(Qt::Key_S, Qt::ControlModifier);
     Report("merging and saving");
     EXPECT_TRUE(dialogs.boxes.empty());
-    EXPECT_EQ(ReadBytes(saved), line + "\n"); // side 2 has no line break: LF
+    EXPECT_EQ(ReadBytes(saved), line); // the merge starts from side 2, which has no break
 }
 
 TEST_F(Heavy, SettingsFileLockedLongerThanTheWait)
@@ -166,7 +166,12 @@ TEST_F(Heavy, SettingsFileLockedLongerThanTheWait)
     EXPECT_FALSE(A().actIgnoreCase->isChecked());
     Key(Qt::Key_B, Qt::ControlModifier);
     EndProgram();
-    EXPECT_TRUE(dialogs.boxes.empty());
+    // The close says again that the change is lost, in a box this time.
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString("The settings file %1 is in use by another program. Settings changed "
+                      "now will not be kept after the program ends.")
+                  .arg(SettingsPath()));
     sqlite3_close(other);
 
     // The file was neither set aside nor changed.
