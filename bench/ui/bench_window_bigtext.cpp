@@ -14,6 +14,7 @@
 // and Ignore Case (on, then off), and on side 1 against its own first half (one deleted
 // block of half the rows) starting the merge from side 2, taking the block over (Ctrl+M),
 // undo, redo and saving the merged text (Ctrl+S).
+#include "BenchArgs.h"
 #include "BenchAccessible.h"
 #include "BenchChild.h"
 #include "BenchProbe.h"
@@ -283,24 +284,15 @@ void PrintRun(const char *label, const RunMarks &m, const EventLoopProbe &probe)
 
 bool ParseArgs(int argc, char **argv, Options &opts)
 {
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--lines") == 0 && hasValue)
-            opts.lines = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--percent") == 0 && hasValue)
-            opts.percent = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
-            opts.runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--dir") == 0 && hasValue)
-            opts.dir = QString::fromLocal8Bit(argv[++i]);
-        else if (std::strcmp(argv[i], "--accessible") == 0)
-            opts.accessible = true;
-        else if (std::strcmp(argv[i], "--actions") == 0)
-            opts.actions = true;
-        else
-            return false;
-    }
-    return opts.lines > 0;
+    const bool ok = ParseBenchArgs(argc, argv,
+                                   {{"--lines", &opts.lines},
+                                    {"--percent", &opts.percent},
+                                    {"--runs", &opts.runs},
+                                    {"--dir", &opts.dir},
+                                    {"--accessible", &opts.accessible},
+                                    {"--actions", &opts.actions}});
+    opts.runs = std::max(1, opts.runs);
+    return ok && opts.lines > 0;
 }
 
 // The pair is written by a child process so that the generator's memory never shows in

@@ -10,6 +10,7 @@
 //
 // Defaults: 1,000,000 lines, 0.1 % changed on each side (bench_merge_gen), 3 runs; the
 // triple is written into a fresh temporary folder unless --dir names one (files reused).
+#include "BenchArgs.h"
 #include "BenchChild.h"
 #include "BenchProbe.h"
 
@@ -44,20 +45,13 @@ struct Options {
 
 bool ParseArgs(int argc, char **argv, Options &opts)
 {
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--lines") == 0 && hasValue)
-            opts.lines = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--percent") == 0 && hasValue)
-            opts.percent = std::atof(argv[++i]);
-        else if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
-            opts.runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--dir") == 0 && hasValue)
-            opts.dir = QString::fromLocal8Bit(argv[++i]);
-        else
-            return false;
-    }
-    return opts.lines > 0;
+    const bool ok = ParseBenchArgs(argc, argv,
+                                   {{"--lines", &opts.lines},
+                                    {"--percent", &opts.percent},
+                                    {"--runs", &opts.runs},
+                                    {"--dir", &opts.dir}});
+    opts.runs = std::max(1, opts.runs);
+    return ok && opts.lines > 0;
 }
 
 struct Start {

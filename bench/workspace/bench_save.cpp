@@ -8,6 +8,7 @@
 //
 // Defaults: 1,000,000 lines (about 46.5 MB, 47.5 MB saved with CR LF), 5 runs; the text is
 // the first file of bench_window_bigtext's pair, written into DIR unless it is there.
+#include "BenchArgs.h"
 #include "BenchChild.h"
 
 #include "DiffLines.h"
@@ -59,18 +60,10 @@ struct Options {
 
 bool ParseArgs(int argc, char **argv, Options &opts)
 {
-    for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--lines") == 0 && hasValue)
-            opts.lines = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--runs") == 0 && hasValue)
-            opts.runs = std::max(1, std::atoi(argv[++i]));
-        else if (std::strcmp(argv[i], "--dir") == 0 && hasValue)
-            opts.dir = QString::fromLocal8Bit(argv[++i]);
-        else
-            return false;
-    }
-    return opts.lines > 0;
+    const bool ok = ParseBenchArgs(
+        argc, argv, {{"--lines", &opts.lines}, {"--runs", &opts.runs}, {"--dir", &opts.dir}});
+    opts.runs = std::max(1, opts.runs);
+    return ok && opts.lines > 0;
 }
 
 struct Timing {

@@ -5,6 +5,7 @@
 #include "TextDecode.h"
 #include "TextEncode.h"
 #include "TextReader.h"
+#include "WrittenBack.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,24 +29,6 @@ void CheckLines(const QStringList &Lines)
     }
 }
 
-// The lines in the encoding they were read with, each with the break it had.
-QByteArray WrittenBack(const TLineStore &Lines, const TTextFormat &Format)
-{
-    QByteArray Out = SignatureBytes(Format.Coding);
-    for (qsizetype i = 0; i < Lines.Count(); ++i) {
-        const TLineView Line = Lines.Line(i);
-        QByteArray Bytes(MaxEncodedSize(Line, Format.Coding), Qt::Uninitialized);
-        const bool Lone = i == Lines.Count() - 1 && Lines.EndsInLoneByte();
-        const char *End = Lone ? EncodeLineEndingInLoneByte(Line, Format.Coding, Bytes.data())
-                               : EncodeLine(Line, Format.Coding, Bytes.data());
-        if (!End)
-            Mismatch("a line read cannot be written in its own encoding");
-        Out += Bytes.left(End - Bytes.constData());
-        if (Lines.Break(i) != TLineBreak::None)
-            Out += BreakBytes(Lines.Break(i), Format.Coding);
-    }
-    return Out;
-}
 
 } // namespace
 
@@ -79,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
         TLineStore Store;
         TTextFormat Format;
         LinesFromBytes(Store, Bytes, &Format);
-        if (WrittenBack(Store, Format) != Bytes)
+        const std::optional<QByteArray> Back = WrittenBack(Store, Format);
+        if (!Back)
+            Mismatch("a line read cannot be written in its own encoding");
+        if (*Back != Bytes)
             Mismatch("the lines written back differ from the bytes read");
     }
     return 0;

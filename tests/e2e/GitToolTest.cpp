@@ -96,6 +96,21 @@ protected:
         Git({"commit", "-q", "-m", message});
     }
 
+    // A repository with the tool set up as the README says, in the middle of a merge that
+    // conflicts on line 2 of notes.txt.
+    void MergeWithOneConflict()
+    {
+        Git({"init", "-q", "-b", "main"});
+        ConfigureFromReadme();
+        Git({"config", "mergetool.keepBackup", "false"});
+        Commit("one\ntwo\nthree\n", "base");
+        Git({"checkout", "-q", "-b", "other"});
+        Commit("one\ntwo (theirs)\nthree\n", "theirs");
+        Git({"checkout", "-q", "main"});
+        Commit("one\ntwo (ours)\nthree\n", "ours");
+        Git({"merge", "-q", "other"}, 1);
+    }
+
     QStringList Unmerged()
     {
         QString output;
@@ -124,15 +139,7 @@ TEST_F(GitTool, DifftoolShowsBothVersions)
 
 TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
 {
-    Git({"init", "-q", "-b", "main"});
-    ConfigureFromReadme();
-    Git({"config", "mergetool.keepBackup", "false"});
-    Commit("one\ntwo\nthree\n", "base");
-    Git({"checkout", "-q", "-b", "other"});
-    Commit("one\ntwo (theirs)\nthree\n", "theirs");
-    Git({"checkout", "-q", "main"});
-    Commit("one\ntwo (ours)\nthree\n", "ours");
-    Git({"merge", "-q", "other"}, 1);
+    MergeWithOneConflict();
     ASSERT_EQ(Unmerged(), QStringList{"notes.txt"});
 
     // Closed without saving: git is told, and the conflict stays.
@@ -232,15 +239,7 @@ TEST_F(GitTool, ThreeWayMergetoolLeavesOnlyTheConflicts)
 // Ctrl+Shift+L; git takes the result.
 TEST_F(GitTool, ThreeWayMergetoolTakesBothVersions)
 {
-    Git({"init", "-q", "-b", "main"});
-    ConfigureFromReadme();
-    Git({"config", "mergetool.keepBackup", "false"});
-    Commit("one\ntwo\nthree\n", "base");
-    Git({"checkout", "-q", "-b", "other"});
-    Commit("one\ntwo (theirs)\nthree\n", "theirs");
-    Git({"checkout", "-q", "main"});
-    Commit("one\ntwo (ours)\nthree\n", "ours");
-    Git({"merge", "-q", "other"}, 1);
+    MergeWithOneConflict();
     QString output;
     EXPECT_EQ(Run("git", {"mergetool", "--no-prompt"},
                   "Ctrl+Shift+Down Ctrl+Shift+L Ctrl+S Ctrl+F4", &output),

@@ -5,6 +5,7 @@
 #include "TextDecode.h"
 #include "TextEncode.h"
 #include "TextFile.h"
+#include "WrittenBack.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -202,23 +203,6 @@ TEST_P(TReadTable, WholeTextDecodingAgrees)
 INSTANTIATE_TEST_SUITE_P(Cases, TReadTable, ::testing::ValuesIn(ReadCases()),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
-// The lines written back in the encoding they were read with, each with its own break:
-// what an untouched merge saves.
-QByteArray WrittenBack(const TLineStore &Lines, const TTextFormat &Format)
-{
-    QByteArray Out = SignatureBytes(Format.Coding);
-    for (qsizetype i = 0; i < Lines.Count(); ++i) {
-        const TLineView Line = Lines.Line(i);
-        QByteArray Bytes(MaxEncodedSize(Line, Format.Coding), Qt::Uninitialized);
-        const bool Lone = i == Lines.Count() - 1 && Lines.EndsInLoneByte();
-        const char *End = Lone ? EncodeLineEndingInLoneByte(Line, Format.Coding, Bytes.data())
-                               : EncodeLine(Line, Format.Coding, Bytes.data());
-        Out += Bytes.left(End - Bytes.constData());
-        if (Lines.Break(i) != TLineBreak::None)
-            Out += BreakBytes(Lines.Break(i), Format.Coding);
-    }
-    return Out;
-}
 
 // Random short byte strings from pieces that stress the encodings and breaks: the
 // line-wise reader and the whole-text decoding agree, on lines and on failure, and every
@@ -262,7 +246,8 @@ TEST(LinesFromBytes, AgreesWithWholeTextDecodingOnRandomBytes)
             TLineStore Store;
             TTextFormat Format;
             LinesFromBytes(Store, Data, &Format);
-            ASSERT_EQ(WrittenBack(Store, Format).toHex(), Data.toHex());
+            ASSERT_EQ(WrittenBack(Store, Format).value_or("(cannot be written)").toHex(),
+                      Data.toHex());
         } catch (const ELxReadError &) {
             ASSERT_TRUE(ExpectedError);
             ASSERT_EQ(Lines, QStringList{QStringLiteral("kept")});
