@@ -76,9 +76,10 @@ void TLxZurediViveForm::actCompareExecute()
         return;
     SetFilesCompared(false);
     // An empty side is compared only where it stands for something: a file that one
-    // branch emptied (a merge into a named file), or no file at all (/dev/null).
-    const bool emptyMeant = !OutputFileName.isEmpty() || FileName(1) == csNoFile ||
-                            FileName(2) == csNoFile;
+    // branch emptied (a merge into a named file or a three-way merge), or no file at all
+    // (/dev/null).
+    const bool emptyMeant = !OutputFileName.isEmpty() || fThreeWayStarting ||
+                            FileName(1) == csNoFile || FileName(2) == csNoFile;
     if (Lines1.IsEmpty() && Lines2.IsEmpty())
         return;
     if ((Lines1.IsEmpty() || Lines2.IsEmpty()) && !emptyMeant)

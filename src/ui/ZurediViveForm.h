@@ -251,6 +251,9 @@ private:
     // rows; its blocks, its conflict blocks, the labels of their markers (LOCAL's and
     // REMOTE's file) and the base's file as the base view's caption names it.
     bool fThreeWay = false;
+    // A three-way merge is being started: a side that is empty is a text its branch
+    // emptied, to be compared and merged like any other.
+    bool fThreeWayStarting = false;
     std::vector<TThreeWayBlock> fThreeWayBlocks;
     std::vector<TThreeWayBlock> fThreeWayConflicts;
     QString fThreeWayLocalLabel, fThreeWayRemoteLabel, fThreeWayBaseLabel;

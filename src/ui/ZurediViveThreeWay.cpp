@@ -18,12 +18,15 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include <algorithm>
 
 void TLxZurediViveForm::StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
                                       const QString &Output)
 {
+    fThreeWayStarting = true;
+    const auto started = qScopeGuard([this] { fThreeWayStarting = false; });
     StartWith(Files, Output);
     if (!IsMerging()) {
         ActionListUpdate();
@@ -200,10 +203,14 @@ void TLxZurediViveForm::ChooseBase()
     int filter = 0;
     const QString path = LxDialogs().getOpenFileName(this, QStringLiteral("Choose Base File"),
                                                      InitialDir1, FileFilter, filter);
-    if (path.isEmpty() || !MayDiscardMerge())
+    if (path.isEmpty())
         return;
+    // Read before the merge on screen may be thrown away: a base that cannot be read leaves
+    // it as it was, unsaved steps still unsaved.
     TMergeInput input;
     LoadFromFile(input.Lines[mtBase], path);
+    if (!MayDiscardMerge())
+        return;
     input.Lines[mtLocal] = Lines1;
     input.Lines[mtRemote] = Lines2;
     input.FinalBreak = {EndsWithBreak(input.Lines[mtBase]), EndsWithBreak(Lines1),

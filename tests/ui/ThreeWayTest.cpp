@@ -265,6 +265,62 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
     EXPECT_FALSE(A().actShowBase->isEnabled());
 }
 
+// Triples at the edges of a text, saved with their conflicts as they stand: git's bytes and
+// git's count of conflicts. An empty LOCAL or REMOTE is a text its branch emptied, merged
+// like any other.
+TEST_F(ThreeWayTest, EdgeTriplesAreSavedAsGitMergesThem)
+{
+    const TTriple triples[] = {
+        {"conflict on the first line", "a\nb\nc\n", "A1\nb\nc\n", "A2\nb\nc\n"},
+        {"conflict on the last line", "a\nb\nc\n", "a\nb\nC1\n", "a\nb\nC2\n"},
+        {"empty base", "", "x\ny\n", "x\nz\n"},
+        {"LOCAL emptied", "a\nb\n", "", "a\nB\n"},
+        {"REMOTE emptied", "a\nb\n", "a\nB\n", ""},
+        {"LOCAL emptied, REMOTE unchanged", "a\nb\n", "", "a\nb\n"},
+        {"all three identical", "a\nb\n", "a\nb\n", "a\nb\n"},
+        {"LOCAL and REMOTE alike", "a\nb\n", "a\nX\n", "a\nX\n"},
+        {"no final breaks", "a\nb", "a\nL", "a\nR"},
+        {"LOCAL drops the final break", "a\nb\n", "a\nb", "a\nb\n"},
+        {"CR LF", "a\r\nb\r\nc\r\nd\r\n", "a\r\nL\r\nc\r\nd\r\n",
+         "a\r\nR\r\nc\r\nD\r\n"},
+    };
+    const QString merged = dir.filePath("merged.txt");
+    for (const TTriple &t : triples) {
+        SCOPED_TRACE(t.name);
+        Start(t.base, t.local, t.remote);
+        QProcess git;
+        git.start("git", {"merge-file", "-p", localPath, basePath, remotePath});
+        ASSERT_TRUE(git.waitForFinished(30000));
+        EXPECT_EQ(form->ThreeWayConflictsLeft(), git.exitCode());
+        dialogs.confirmAnswers = {true};
+        dialogs.saveAnswers.push_back(merged);
+        ASSERT_TRUE(Run(A().actSaveMerged));
+        EXPECT_EQ(ReadBytes(merged), git.readAllStandardOutput());
+    }
+}
+
+// A base that cannot be read changes nothing: the merge on screen stays, and so does the
+// question before its unsaved steps are thrown away.
+TEST_F(ThreeWayTest, AnUnreadableBaseLeavesTheMergeOnScreen)
+{
+    Start("a\nb\nc\n", "a\nL\nc\n", "a\nR\nc\n");
+    View(2)->setFocus();
+    Press(2, 1);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    dialogs.openAnswers.push_back(dir.filePath("missing.txt"));
+    dialogs.saveQuestionAnswers.push_back(ILxDialogs::SaveAnswer::Discard);
+    Run(A().actChooseBase);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].text.contains("missing.txt"));
+    EXPECT_TRUE(dialogs.saveQuestions.empty());
+    EXPECT_EQ(Merged(), (QStringList{"a", "R", "c"}));
+    EXPECT_EQ(Status(), "Conflicts: 0 of 1 unresolved");
+    dialogs.saveQuestionAnswers = {ILxDialogs::SaveAnswer::Cancel};
+    form->close();
+    EXPECT_EQ(dialogs.saveQuestions.size(), 1u);
+    EXPECT_TRUE(form->isVisible());
+}
+
 // Conflicts saved with their markers are written as the rest of the merge is: in LOCAL's
 // encoding, LOCAL's lines with their own breaks, markers and REMOTE's lines with LOCAL's
 // first break. A character that encoding cannot store is never replaced: asked first.
