@@ -29,7 +29,8 @@ void TLxZurediViveForm::CreateFindTools()
     };
     DiffControlMerge->SetLineNumbering(TLineNumbering::MergedText);
 
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge}) {
+    // The base, shown in the merge view's place, is worked in as the merged text is.
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase}) {
         view->OnCaretMoved = [this](TDiffControl *sender) {
             if (sender == PositionView())
                 UpdatePosition();
@@ -50,7 +51,7 @@ void TLxZurediViveForm::CreateFindTools()
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
         if (!now || now->window() != this)
             return;
-        for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
+        for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
             if (now == view && view != fPositionView) {
                 fPositionView = view;
                 UpdatePosition();
@@ -77,8 +78,12 @@ void TLxZurediViveForm::CreateFindTools()
 
 TDiffControl *TLxZurediViveForm::PositionView() const
 {
-    // The merge pane goes when merging ends; the view worked in is then side 1.
-    return fPositionView == DiffControlMerge && !IsMerging() ? DiffControl1 : fPositionView;
+    // The merge pane goes when merging ends; the view worked in is then side 1. While the
+    // base is shown the lower pane is the base, and the hidden merged text is worked in no
+    // more.
+    if (fPositionView != DiffControlMerge && fPositionView != DiffControlBase)
+        return fPositionView;
+    return IsMerging() ? LowerView() : DiffControl1;
 }
 
 void TLxZurediViveForm::UpdatePosition()
@@ -100,8 +105,8 @@ void TLxZurediViveForm::actGotoLineExecute()
     TDiffControl *view = PositionView();
     const TLineNumbering numbering = view->LineNumbering();
     int lineCount = 0;
-    if (view == DiffControlMerge) {
-        // The merged text is the rows that hold a line.
+    if (view == DiffControlMerge || view == DiffControlBase) {
+        // The merged text (the base) is the rows that hold a line.
         for (int r = 0; r < view->Lines().Count(); ++r)
             lineCount += view->Lines().LineNum(r) != 0;
     } else {

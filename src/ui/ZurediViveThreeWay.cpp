@@ -196,6 +196,7 @@ void TLxZurediViveForm::ShowBase(bool On)
     else
         ShowMergeCoding();
     SyncHorzExtent();
+    UpdatePosition();
 }
 
 void TLxZurediViveForm::ChooseBase()

@@ -4,11 +4,18 @@
 #include "MergeFixture.h"
 
 #include "DiffControlAccessible.h"
+#include "FindBar.h"
+#include "GotoLineDialog.h"
 #include "LxPath.h"
 #include "LxToolIniFile.h"
 #include "ThreeWayFiles.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 
 namespace {
@@ -319,6 +326,42 @@ TEST_F(ThreeWayTest, AnUnreadableBaseLeavesTheMergeOnScreen)
     form->close();
     EXPECT_EQ(dialogs.saveQuestions.size(), 1u);
     EXPECT_TRUE(form->isVisible());
+}
+
+// With the base shown, the lower pane worked in is the base: the caret's place, Copy, Go to
+// Line and the find bar act on its lines, not on the merged text out of sight.
+TEST_F(ThreeWayTest, CommandsWorkInTheBaseWhileItIsShown)
+{
+    // Both delete x and y: the merged text has fillers where the base has them.
+    Start("a\nx\ny\nb\nc\n", "a\nb\nC1\n", "a\nb\nC2\n");
+    TDiffControl *base = form->DiffControlBase;
+    Press(3, 4);
+    ASSERT_TRUE(Run(A().actShowBase));
+    QTest::mouseClick(base->viewport(), Qt::LeftButton, {},
+                      QPoint(60, 2 + 2 * base->LineHeight() + base->LineHeight() / 2));
+    ASSERT_TRUE(base->hasFocus());
+    EXPECT_TRUE(form->StatusBar1->PositionText().startsWith("Ln 3,"));
+    ASSERT_TRUE(Run(A().actCopy));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "y");
+
+    QString range;
+    form->ExecDialog = [&range](QDialog &d) {
+        auto &dialog = static_cast<TGotoLineDialog &>(d);
+        range = dialog.findChildren<QLabel *>().value(0)->text();
+        dialog.edLine->setText("2");
+        QTest::mouseClick(dialog.Buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return d.result();
+    };
+    ASSERT_TRUE(Run(A().actGotoLine));
+    EXPECT_EQ(range, "&Line number (1 to 5):");
+    EXPECT_EQ(base->CaretLine(), 2);
+    EXPECT_EQ(base->Selection().Caret, 1);
+
+    ASSERT_TRUE(Run(A().actFind));
+    QTest::keyClicks(form->FindBar->edText, "y");
+    QTRY_VERIFY(!form->FindBar->Busy());
+    EXPECT_EQ(form->FindBar->MatchView(), base);
+    EXPECT_EQ(form->FindBar->CountText(), "1 of 1");
 }
 
 // Conflicts saved with their markers are written as the rest of the merge is: in LOCAL's
