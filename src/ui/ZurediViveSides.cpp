@@ -238,7 +238,7 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
         return;
     // A side that could not be read would pass for an empty text: nothing is merged, so
     // the merged file stays as it was.
-    if (!Output.isEmpty() && !loaded)
+    if ((!Output.isEmpty() || fThreeWayStarting) && !loaded)
         return;
     // A merge needs every line of both texts on screen.
     if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())

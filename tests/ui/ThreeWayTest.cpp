@@ -304,6 +304,15 @@ TEST_F(ThreeWayTest, EdgeTriplesAreSavedAsGitMergesThem)
         ASSERT_TRUE(Run(A().actSaveMerged));
         EXPECT_EQ(ReadBytes(merged), git.readAllStandardOutput());
     }
+
+    // A LOCAL that cannot be read is no emptied text: nothing is compared or merged.
+    OpenWindow();
+    TThreeWayFiles unread;
+    ReadThreeWayBase(unread, basePath);
+    form->StartThreeWay(unread, {dir.filePath("missing.txt"), remotePath}, QString());
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_FALSE(form->FilesCompared());
+    EXPECT_FALSE(form->IsMerging());
 }
 
 // A base that cannot be read changes nothing: the merge on screen stays, and so does the
