@@ -256,6 +256,9 @@ private:
     bool fThreeWayStarting = false;
     std::vector<TThreeWayBlock> fThreeWayBlocks;
     std::vector<TThreeWayBlock> fThreeWayConflicts;
+    // LOCAL's and REMOTE's rows as the merge laid them out: the versions of the conflicts
+    // that markers keep, even once a side shows a text pasted over it.
+    TDiffLines fThreeWayLocalRows, fThreeWayRemoteRows;
     QString fThreeWayLocalLabel, fThreeWayRemoteLabel, fThreeWayBaseLabel;
     bool fSavedWithConflicts = false;
     void ShowThreeWayStatus();

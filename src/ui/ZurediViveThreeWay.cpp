@@ -82,6 +82,8 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
     });
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->KillFocus();
+    fThreeWayLocalRows = rows.Local;
+    fThreeWayRemoteRows = rows.Remote;
     DiffControl1->Lines().Assign(rows.Local);
     DiffControl2->Lines().Assign(rows.Remote);
     DiffControlMerge->Lines().Assign(rows.Merge);
@@ -146,6 +148,8 @@ void TLxZurediViveForm::EndThreeWay()
     fThreeWay = false;
     fThreeWayBlocks.clear();
     fThreeWayConflicts.clear();
+    fThreeWayLocalRows.Clear();
+    fThreeWayRemoteRows.Clear();
     DiffControlBase->Lines().Clear();
     StatusBar1->SetThreeWayLegend(false);
 }
@@ -269,7 +273,7 @@ bool TLxZurediViveForm::AskThreeWaySave(std::optional<TDiffLines> &Rows)
         return false;
     // Written as the merge rows are: LOCAL's encoding, each of its lines with its own break.
     Rows = MergeRowsWithMarkers(
-        DiffControl1->Lines(), DiffControl2->Lines(), DiffControlMerge->Lines(),
+        fThreeWayLocalRows, fThreeWayRemoteRows, DiffControlMerge->Lines(),
         fThreeWayConflicts, ResolvedConflicts(fThreeWayConflicts, fMergeHistory.InEffect()),
         fThreeWayLocalLabel, fThreeWayRemoteLabel);
     return true;

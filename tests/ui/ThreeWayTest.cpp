@@ -409,6 +409,24 @@ TEST_F(ThreeWayTest, MarkersAreSavedInLocalsEncodingAndBreaks)
     EXPECT_EQ(ReadBytes(merged), before); // the earlier save, untouched
 }
 
+// A text pasted over a side during the merge is no version of its conflicts: saved with
+// markers, the merge still holds LOCAL's and REMOTE's own lines, as git would.
+TEST_F(ThreeWayTest, MarkersKeepTheVersionsWhenASideIsPastedOver)
+{
+    Start("a\nb\nc\nd\ne\nf\ng\n", "a\nb\nc\nd\ne\nF1\ng\n", "a\nb\nc\nd\ne\nF2\ng\n");
+    const QByteArray git = GitMerge(localPath, basePath, remotePath);
+    const QString merged = dir.filePath("merged.txt");
+    for (const auto &[side, text] : {std::pair{1, "x\n"}, std::pair{2, "1\n2\n3\n4\n5\n6\n7\n8\n9\n"}}) {
+        SCOPED_TRACE(side);
+        Paste(side, text);
+        dialogs.confirmAnswers = {true};
+        dialogs.saveAnswers.push_back(merged);
+        ASSERT_TRUE(Run(A().actSaveMerged));
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_EQ(ReadBytes(merged), git);
+    }
+}
+
 // The block editor shows a three-way block's lines without its filler rows, and writes
 // back what was typed, fillers after it: no empty line appears that nobody typed. A block
 // that begins with fillers (a version with no lines) can be edited too.
