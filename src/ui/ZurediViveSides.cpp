@@ -241,7 +241,7 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     if ((!Output.isEmpty() || fThreeWayStarting) && !loaded)
         return;
     // A merge needs every line of both texts on screen.
-    if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())
+    if ((!Output.isEmpty() || fThreeWayStarting) && Actions->actShowDiffOnly->isChecked())
         Actions->Execute(Actions->actShowDiffOnly);
     Actions->Execute(Actions->actCompare);
     if (Output.isEmpty() || fCloseRequested)

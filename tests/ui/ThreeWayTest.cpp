@@ -274,7 +274,7 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
 
 // Triples at the edges of a text, saved with their conflicts as they stand: git's bytes and
 // git's count of conflicts. An empty LOCAL or REMOTE is a text its branch emptied, merged
-// like any other.
+// like any other, without -o too.
 TEST_F(ThreeWayTest, EdgeTriplesAreSavedAsGitMergesThem)
 {
     const TTriple triples[] = {
@@ -304,6 +304,13 @@ TEST_F(ThreeWayTest, EdgeTriplesAreSavedAsGitMergesThem)
         ASSERT_TRUE(Run(A().actSaveMerged));
         EXPECT_EQ(ReadBytes(merged), git.readAllStandardOutput());
     }
+
+    // Only Difference, left on from an earlier run, gives way to the merge as with -o.
+    OpenWindow();
+    A().actShowDiffOnly->setChecked(true);
+    Start("a\nb\n", "a\nL\n", "a\nR\n");
+    EXPECT_FALSE(A().actShowDiffOnly->isChecked());
+    EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
 
     // A LOCAL that cannot be read is no emptied text: nothing is compared or merged.
     OpenWindow();
