@@ -198,8 +198,9 @@ TEST(DiffControlFocus, FirstAndLastLineDifferencesAreReached)
         TFocusView T({2, 0, 0}, 20); // three lines, only the first changed
         T.View->SetUseFocusRect(Blocks);
         EXPECT_TRUE(T.View->GotoNextDiff());
-        if (Blocks)
+        if (Blocks) {
             EXPECT_EQ(T.Block(), TBlock(0, 1));
+        }
         EXPECT_EQ(T.View->CurrentRow(), 0);
     }
     TFocusView Last({0, 0, 1}, 20);
