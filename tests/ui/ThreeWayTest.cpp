@@ -423,7 +423,9 @@ TEST_F(ThreeWayTest, MarkersKeepTheVersionsWhenASideIsPastedOver)
     Start("a\nb\nc\nd\ne\nf\ng\n", "a\nb\nc\nd\ne\nF1\ng\n", "a\nb\nc\nd\ne\nF2\ng\n");
     const QByteArray git = GitMerge(localPath, basePath, remotePath);
     const QString merged = dir.filePath("merged.txt");
-    for (const auto &[side, text] : {std::pair{1, "x\n"}, std::pair{2, "1\n2\n3\n4\n5\n6\n7\n8\n9\n"}}) {
+    // A shorter text over LOCAL, a longer one over REMOTE.
+    const std::pair<int, const char *> pastes[] = {{1, "x\n"}, {2, "1\n2\n3\n4\n5\n6\n7\n8\n9\n"}};
+    for (const auto &[side, text] : pastes) {
         SCOPED_TRACE(side);
         Paste(side, text);
         dialogs.confirmAnswers = {true};
