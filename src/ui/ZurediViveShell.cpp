@@ -126,6 +126,10 @@ void TLxZurediViveForm::ActionListUpdate()
                             a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither,
                             a.actFind, a.actFindNext, a.actFindPrevious})
         action->setEnabled(true);
+    // A three-way merge is git's, made on the lines exactly as they are: an ignore option
+    // would only compare again two-way and drop the merge (and its base) unasked.
+    a.actIgnoreBlanks->setEnabled(!(merging && fThreeWay));
+    a.actIgnoreCase->setEnabled(!(merging && fThreeWay));
     a.actCancel->setEnabled(false);
 }
 

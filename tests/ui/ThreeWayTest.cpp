@@ -113,7 +113,17 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
 
     const QByteArray base = "a\nb\nc\nd\ne\nf\ng\n", local = "a\nB\nc\nd\ne\nF1\ng\n",
                      remote = "a\nb\nc\nD\ne\nF2\ng\n";
+    form->ActionListUpdate();
+    EXPECT_FALSE(A().actNextConflict->isVisible());
+    EXPECT_FALSE(A().actConflictColor->isVisible());
     Start(base, local, remote);
+    // The three-way commands show; the ignore options, which would drop the merge, are off.
+    form->ActionListUpdate();
+    for (QAction *action : {A().actNextConflict, A().actTakeLocalFirst, A().actShowBase,
+                            A().actConflictColor})
+        EXPECT_TRUE(action->isVisible()) << action->text().toStdString();
+    EXPECT_FALSE(A().actIgnoreCase->isEnabled());
+    EXPECT_FALSE(A().actIgnoreBlanks->isEnabled());
     // a | B (LOCAL) | c | D (REMOTE) | e | F1 / F2 (conflict, room for both) | g
     const int colours[] = {0, 4, 0, 5, 0, 7, 7, 0};
     for (int view = 1; view <= 3; ++view)
@@ -164,6 +174,9 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
     ASSERT_TRUE(Run(A().actCompare));
     EXPECT_EQ(form->StatusBar1->LegendCount(), 3);
     EXPECT_EQ(form->StatusBar1->PanelText(0), "+");
+    form->ActionListUpdate();
+    EXPECT_FALSE(A().actTakeLocalFirst->isVisible());
+    EXPECT_TRUE(A().actIgnoreCase->isEnabled());
 }
 
 // A conflict taken with both its versions, in either order: one step each, resolved, saved
