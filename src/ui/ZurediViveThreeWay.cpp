@@ -194,7 +194,8 @@ void TLxZurediViveForm::ShowBase(bool On)
         to->setFocus();
     if (On)
         lblMergeFormat->setText(QStringLiteral("Base, read only: %1")
-                                    .arg(fThreeWayBaseLabel.isEmpty()
+                                    .arg(fThreeWayBaseLabel.isEmpty() ||
+                                                 fThreeWayBaseLabel == csNoFile
                                              ? QStringLiteral("no common ancestor")
                                              : LxDisplayPath(LxAbsolutePath(fThreeWayBaseLabel))));
     else

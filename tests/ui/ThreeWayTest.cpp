@@ -274,6 +274,13 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
     EXPECT_EQ(Rows(3), merged);
     EXPECT_TRUE(form->lblMergeFormat->text().startsWith("Merged text, saved as"));
 
+    // git hands /dev/null for a file added on both branches: there is no base to name.
+    form->StartThreeWay(MergeThreeFiles("/dev/null", localPath, remotePath),
+                        {localPath, remotePath}, QString());
+    ASSERT_TRUE(Run(A().actShowBase));
+    EXPECT_EQ(form->lblMergeFormat->text(), "Base, read only: no common ancestor");
+    ASSERT_TRUE(Run(A().actShowBase));
+
     // A new comparison ends the merge with the base on screen; a two-way merge has no base.
     ASSERT_TRUE(Run(A().actShowBase));
     dialogs.saveQuestionAnswers.push_back(ILxDialogs::SaveAnswer::Discard);
