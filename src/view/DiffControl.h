@@ -215,6 +215,8 @@ private:
     // (-1) for none.
     int DifferenceAtOrAfter(int Row) const;
     int DifferenceAtOrBefore(int Row) const;
+    // The first row of the difference Row lies in; -1 when Row is an unchanged row.
+    int DifferenceStartAt(int Row) const;
     // Makes Row the focus block (when on) and the current row, and scrolls it into view
     // with csDiffTopLines rows of context.
     void ReachDifference(int Row);

@@ -174,24 +174,26 @@ void TDiffControl::ReachDifference(int Row)
     CurrentRowMoved();
 }
 
-int TDiffControl::DifferenceAtOrAfter(int Row) const
+int TDiffControl::DifferenceStartAt(int Row) const
 {
     const int Clr = fLines.GetClrIndex(Row);
     if (Clr == 0)
-        return NextDifferenceRow(Row);
+        return -1;
     while (Row > 0 && fLines.GetClrIndex(Row - 1) == Clr)
         --Row;
     return Row;
 }
 
+int TDiffControl::DifferenceAtOrAfter(int Row) const
+{
+    const int Start = DifferenceStartAt(Row);
+    return Start >= 0 ? Start : NextDifferenceRow(Row);
+}
+
 int TDiffControl::DifferenceAtOrBefore(int Row) const
 {
-    const int Clr = fLines.GetClrIndex(Row);
-    if (Clr == 0)
-        return PriorDifferenceRow(Row);
-    while (Row > 0 && fLines.GetClrIndex(Row - 1) == Clr)
-        --Row;
-    return Row;
+    const int Start = DifferenceStartAt(Row);
+    return Start >= 0 ? Start : PriorDifferenceRow(Row);
 }
 
 bool TDiffControl::GotoNextDiff()
