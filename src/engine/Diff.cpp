@@ -104,10 +104,15 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     fCancelled = false;
 
     bool result = true;
-    if (fUnrelatedShortcut && SharesNoLine(ArrSize1, ArrSize2))
+    std::vector<TPair> pairs;
+    const std::size_t fewPairs =
+        std::min(ArrSize1, ArrSize2) >= fSparseFrom ? SPARSE_PAIRS : 0;
+    if (!fUnrelatedShortcut || !FewEqualPairs(ArrSize1, ArrSize2, fewPairs, pairs))
+        result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
+    else if (pairs.empty())
         ScriptUnrelated(0, 0, ArrSize1, ArrSize2);
     else
-        result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
+        result = !PumpAndCheckCancel() && ScriptSparse(0, 0, ArrSize1, ArrSize2, pairs);
     PushAdd();
     PushDel();
     if (!result)

@@ -91,9 +91,15 @@ public:
     int ForwardX() const { return fForwardX; }
     int BackwardX() const { return fBackwardX; }
 
-    // Whether texts without a line in common are scripted directly (the default) rather
-    // than searched; the script is the same either way, which tests check with this off.
+    // Whether texts without a line in common, or long texts with only a few pairs of equal
+    // lines, are scripted directly (the default) rather than searched; the script is the
+    // same either way, which tests check with this off.
     void setUnrelatedShortcut(bool enabled) { fUnrelatedShortcut = enabled; }
+    // Texts of at least this many lines each, with at most SPARSE_PAIRS pairs of equal
+    // lines, are scripted directly (1,000 by default). Shorter ones are searched, a pump
+    // per iteration, as their search is short anyway; tests lower it.
+    void setSparseFrom(int lines) { fSparseFrom = lines; }
+    static constexpr std::size_t SPARSE_PAIRS = 256;
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
@@ -120,8 +126,14 @@ private:
     bool PumpAndCheckCancel();
 
     // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
-    bool SharesNoLine(int n1, int n2) const;
+    struct TPair {
+        int x, y;
+    };
+    // The pairs of equal lines sorted by x, then y, when there are at most limit of them.
+    bool FewEqualPairs(int n1, int n2, std::size_t limit, std::vector<TPair> &pairs) const;
     void ScriptUnrelated(int x1, int y1, int x2, int y2);
+    // DiffSparse.cpp: texts sharing only the given pairs, scripted without a search.
+    bool ScriptSparse(int x1, int y1, int x2, int y2, const std::vector<TPair> &pairs);
 
     // DiffScript.cpp
     void AddToScript(int x1, int y1, int x2, int y2, TScriptKind ScriptKind);
@@ -161,6 +173,7 @@ private:
     bool fFrontsMetTicked = false;
     bool fHpfcEnabled = true;
     bool fUnrelatedShortcut = true;
+    int fSparseFrom = 1000;
     int fMaxX = 0;
     int fForwardX = 0, fBackwardX = 0;
     bool fTimerEnabled = false;

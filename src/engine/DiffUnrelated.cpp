@@ -16,92 +16,102 @@
 #include "Diff.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace {
 
-// A set of fingerprints by open addressing, grown as it fills (related texts stop after a
-// few lines, so they never pay for a table of their size); 0 marks an empty slot, so
-// fingerprint 0 is kept apart.
-class TPrintSet
+// One bit per fingerprint, hashed into a table of 2^bits bits: a line whose bit the other
+// text has set may have an equal there (or share the bit by chance). Zeroed lazily by the
+// system, so related texts, which stop after a few lines, pay only for what they touch.
+class TPrintBits
 {
 public:
-    void Insert(uint32_t v)
+    explicit TPrintBits(int bits)
+        : fShift(32 - bits),
+          fWords(static_cast<uint64_t *>(std::calloc(std::size_t(1) << (bits - 6), 8)))
     {
-        if (v == 0) {
-            fHasZero = true;
-            return;
-        }
-        if ((fCount + 1) * 2 > fTable.size())
-            Grow();
-        if (Place(v))
-            ++fCount;
+        if (!fWords)
+            throw std::bad_alloc();
     }
-    bool Contains(uint32_t v) const
+    ~TPrintBits() { std::free(fWords); }
+    TPrintBits(const TPrintBits &) = delete;
+    TPrintBits &operator=(const TPrintBits &) = delete;
+
+    void Set(uint32_t v)
     {
-        if (v == 0)
-            return fHasZero;
-        if (fTable.empty())
-            return false;
-        for (std::size_t s = SlotOf(v); fTable[s] != 0; s = (s + 1) & fMask)
-            if (fTable[s] == v)
-                return true;
-        return false;
+        const uint32_t h = Hash(v);
+        fWords[h >> 6] |= uint64_t(1) << (h & 63);
+    }
+    bool Test(uint32_t v) const
+    {
+        const uint32_t h = Hash(v);
+        return (fWords[h >> 6] >> (h & 63)) & 1;
     }
 
 private:
-    std::size_t SlotOf(uint32_t v) const { return std::size_t(v * 0x9E3779B1u) & fMask; }
-    // True when v was not there yet.
-    bool Place(uint32_t v)
-    {
-        std::size_t s = SlotOf(v);
-        while (fTable[s] != 0) {
-            if (fTable[s] == v)
-                return false;
-            s = (s + 1) & fMask;
-        }
-        fTable[s] = v;
-        return true;
-    }
-    void Grow()
-    {
-        std::vector<uint32_t> old(std::max<std::size_t>(64, fTable.size() * 2), 0);
-        old.swap(fTable);
-        fMask = fTable.size() - 1;
-        for (uint32_t v : old)
-            if (v != 0)
-                Place(v);
-    }
+    uint32_t Hash(uint32_t v) const { return (v * 0x9E3779B1u) >> fShift; }
 
-    std::vector<uint32_t> fTable;
-    std::size_t fMask = 0;
-    std::size_t fCount = 0;
-    bool fHasZero = false;
+    int fShift;
+    uint64_t *fWords;
+};
+
+struct TLine {
+    uint32_t print;
+    int at;
 };
 
 } // namespace
 
-bool TDiff::SharesNoLine(int n1, int n2) const
+bool TDiff::FewEqualPairs(int n1, int n2, std::size_t limit, std::vector<TPair> &pairs) const
 {
-    if (n1 == 0 || n2 == 0)
-        return true;
+    pairs.clear();
     // Both texts go in line by line, each line looked up among the other text's lines so
     // far: a pair (i, j) is found by step max(i, j), so related texts, which share lines
-    // near their starts, cost next to nothing here; only unrelated ones are read whole.
-    TPrintSet seen1, seen2;
-    for (int i = 0; i < std::max(n1, n2); ++i) {
+    // near their starts, are told apart within a few lines; only texts that share next to
+    // nothing are read whole. The lookup is a bit table, 16 bits or more per line, so it
+    // also counts a few lines that share only a bit: up to twice as many as expected are
+    // let through; more means the texts are related (or, rarely, a search that was not
+    // needed: the script is the same).
+    const int n = std::max(n1, n2);
+    int bits = 16;
+    while (bits < 30 && (int64_t(1) << bits) < int64_t(n) * 16)
+        ++bits;
+    TPrintBits seen1(bits), seen2(bits);
+    std::size_t hits = 0;
+    for (int i = 0; i < n; ++i) {
         if (i < n1) {
-            if (seen2.Contains(Array1[i]))
-                return false;
-            seen1.Insert(Array1[i]);
+            hits += seen2.Test(Array1[i]);
+            seen1.Set(Array1[i]);
         }
         if (i < n2) {
-            if (seen1.Contains(Array2[i]))
+            hits += seen1.Test(Array2[i]);
+            seen2.Set(Array2[i]);
+        }
+        if (hits > limit && hits > limit + 32 + std::size_t((int64_t(i) * i * 4) >> bits))
+            return false;
+    }
+    // The lines with a bit in the other text, and among them the true pairs.
+    std::vector<TLine> maybe2;
+    for (int j = 0; j < n2; ++j)
+        if (seen1.Test(Array2[j]))
+            maybe2.push_back({Array2[j], j});
+    std::sort(maybe2.begin(), maybe2.end(), [](const TLine &a, const TLine &b) {
+        return a.print != b.print ? a.print < b.print : a.at < b.at;
+    });
+    for (int i = 0; i < n1; ++i) {
+        if (!seen2.Test(Array1[i]))
+            continue;
+        auto j = std::lower_bound(maybe2.begin(), maybe2.end(), Array1[i],
+                                  [](const TLine &l, uint32_t v) { return l.print < v; });
+        for (; j != maybe2.end() && j->print == Array1[i]; ++j) {
+            if (pairs.size() == limit)
                 return false;
-            seen2.Insert(Array2[i]);
+            pairs.push_back({i, j->at});
         }
     }
-    return true;
+    return true; // found in order of file 1's line, then file 2's
 }
 
 void TDiff::ScriptUnrelated(int x1, int y1, int x2, int y2)

@@ -208,3 +208,58 @@ TEST(SearchEquivalence, UnrelatedTextsScriptedDirectly)
     b[17] = a[33];
     ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b));
 }
+
+// Texts that share only a few pairs of equal lines are scripted without a search too:
+// pairs anywhere, lines repeated on either side (several pairs from one line), pairs in
+// runs and at the corners, up to the limit and one past it.
+TEST(SearchEquivalence, FewSharedLinesScriptedDirectly)
+{
+    TDiff searched, direct;
+    searched.setUnrelatedShortcut(false);
+    direct.setSparseFrom(0);
+    std::mt19937 rng(11);
+    auto check = [&](int n1, int n2, int shared, int round) {
+        std::vector<uint32_t> a(static_cast<std::size_t>(n1)), b(static_cast<std::size_t>(n2));
+        for (int i = 0; i < n1; ++i)
+            a[std::size_t(i)] = uint32_t(i);
+        for (int j = 0; j < n2; ++j)
+            b[std::size_t(j)] = uint32_t(1'000'000 + j);
+        for (int s = 0; s < shared && n1 > 0 && n2 > 0; ++s) {
+            const std::size_t i = rng() % std::size_t(n1), j = rng() % std::size_t(n2);
+            switch (rng() % 4) {
+            case 0: // a run of equal lines
+                for (std::size_t t = 0; i + t < a.size() && j + t < b.size() && t < 3; ++t)
+                    b[j + t] = a[i + t];
+                break;
+            case 1: // a line of file 1 repeated in file 2
+                b[j] = a[i];
+                b[rng() % b.size()] = a[i];
+                break;
+            case 2: // at a corner
+                if (rng() % 2)
+                    b[0] = a[rng() % 2 ? 0 : i];
+                else
+                    b.back() = a[rng() % 2 ? a.size() - 1 : i];
+                break;
+            default:
+                b[j] = a[i];
+                break;
+            }
+        }
+        ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b))
+            << "round " << round << ", " << Show(a) << "/ " << Show(b);
+    };
+    for (int round = 0; round < 20000; ++round)
+        check(int(rng() % 40), int(rng() % 40), 1 + int(rng() % 6), round);
+    for (int round = 0; round < 12; ++round)
+        check(1000 + int(rng() % 2500), 1000 + int(rng() % 2500), 1 + int(rng() % 90), round);
+    // The limit itself, and one pair past it (searched as before).
+    for (std::size_t pairs : {TDiff::SPARSE_PAIRS, TDiff::SPARSE_PAIRS + 1}) {
+        std::vector<uint32_t> a(1500), b(1200);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            a[i] = uint32_t(i);
+        for (std::size_t j = 0; j < b.size(); ++j)
+            b[j] = j < pairs ? uint32_t(j * 5) : uint32_t(1'000'000 + j);
+        ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b)) << pairs;
+    }
+}
