@@ -60,7 +60,7 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     fChangeList.reserve(std::size_t(std::max(MaxD, 1024) / 32) * 4);
     fMaxX = ArrSize1;
     fForwardX = 0;
-    fBackwardX = ArrSize1;
+    fBackwardX.store(ArrSize1, std::memory_order_relaxed);
 
     // Whatever way the run ends, errors included, it leaves no vectors, no timer and no
     // pending records behind.
@@ -70,7 +70,7 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
         {
             d.fVecStoreF.reset();
             d.fVecStoreB.reset();
-            d.diagVecF = d.diagVecB = nullptr;
+            d.diagVecF = d.diagVecB = TDiagVector{};
             std::vector<int>().swap(d.fLeftWindow);
             d.fTimerEnabled = false;
             d.fRunning = false;
@@ -96,11 +96,13 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     // again. The neighbour read beside a box (k + 1 past its top, k - 1 below its bottom)
     // exists only when the box stops two short of the front's end, so it stays inside the
     // same means. Hence |k| <= max(N, M) <= MaxD for every entry read or written.
-    const std::size_t vecSize = 2 * std::size_t(MaxD) + 1;
-    fVecStoreF = std::make_unique_for_overwrite<int32_t[]>(vecSize);
-    fVecStoreB = std::make_unique_for_overwrite<int32_t[]>(vecSize);
-    diagVecF = fVecStoreF.get() + MaxD;
-    diagVecB = fVecStoreB.get() + MaxD;
+    // Each half holds offset + 1 entries; a cache line apart, so no line holds both.
+    const int offset = MaxD + (MaxD & 1);
+    const std::size_t halfSize = std::size_t(offset) + 1 + 16;
+    fVecStoreF = std::make_unique_for_overwrite<int32_t[]>(2 * halfSize);
+    fVecStoreB = std::make_unique_for_overwrite<int32_t[]>(2 * halfSize);
+    diagVecF = TDiagVector{{fVecStoreF.get(), fVecStoreF.get() + halfSize}, offset};
+    diagVecB = TDiagVector{{fVecStoreB.get(), fVecStoreB.get() + halfSize}, offset};
     fCancelled = false;
 
     bool result = true;
@@ -153,8 +155,9 @@ void TDiff::DoProgressTimer()
     if (!fHpfcEnabled || !fOnProgress)
         return;
     int percent;
-    if (fBackwardX > fForwardX) {
-        percent = FrontPercent(fMaxX, fForwardX, fBackwardX);
+    const int backwardX = BackwardX();
+    if (backwardX > fForwardX) {
+        percent = FrontPercent(fMaxX, fForwardX, backwardX);
     } else {
         if (!fFrontsMetTicked) {
             fFrontsMetTicked = true;

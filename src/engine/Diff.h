@@ -7,6 +7,7 @@
 #include "ChangeRec.h"
 #include "LxError.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,6 +31,23 @@ enum TScriptKind {
     skAddDel,
     skAddDiagDel,
     skDelDiagAdd,
+};
+
+// Furthest-reaching x per diagonal k, -MaxD .. MaxD, kept as two halves by parity: a
+// pass writes the diagonals of one parity and reads its neighbours of the other, so
+// each half is swept densely, and two fronts running on two threads never write into
+// cache lines the other one reads.
+struct TDiagVector {
+    int32_t *half[2] = {nullptr, nullptr};
+    int offset = 0; // even and at least MaxD, so that k + offset >= 0 has k's parity
+
+    int32_t &operator[](int k) const { return *Row(k); }
+    // Diagonal k's entry; [i] of the result is diagonal k + 2i.
+    int32_t *Row(int k) const
+    {
+        const unsigned u = unsigned(k + offset);
+        return half[u & 1] + (u >> 1);
+    }
 };
 
 class TDiff
@@ -89,7 +107,7 @@ public:
     // any forward search reached and the least x any backward search reached. Either may
     // lie outside file 1 (a front walks past the edge of its region).
     int ForwardX() const { return fForwardX; }
-    int BackwardX() const { return fBackwardX; }
+    int BackwardX() const { return fBackwardX.load(std::memory_order_relaxed); }
 
     // Whether texts without a line in common, or long texts with only a few pairs of equal
     // lines, are scripted directly (the default) rather than searched; the script is the
@@ -100,6 +118,10 @@ public:
     // per iteration, as their search is short anyway; tests lower it.
     void setSparseFrom(int lines) { fSparseFrom = lines; }
     static constexpr std::size_t SPARSE_PAIRS = 256;
+    // A region still searching at this iteration goes on with its two fronts on two threads
+    // (the script is the same; the progress fronts a pump reads may stand an iteration
+    // apart). 0 (or 1) keeps every search on the caller's thread.
+    void setTwoThreadsFrom(int iteration) { fInTwoFrom = iteration; }
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
@@ -124,6 +146,8 @@ private:
     bool BackwardPass(int D, TRegion &region, TSplit &split);
     TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
     bool PumpAndCheckCancel();
+    // DiffInTwo.cpp: the search of a region from iteration D on, its fronts on two threads.
+    bool SearchInTwo(int D, TRegion &region, TSplit &split);
 
     // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
     struct TPair {
@@ -157,10 +181,9 @@ private:
     int MaxD = 0;
     std::vector<TChangeRec> fChangeList;
     std::optional<TChangeRec> fLastAdd, fLastDel, fLastMod;
-    // Furthest-reaching x per diagonal, indexed -MaxD .. MaxD through the middle pointers.
+    // Furthest-reaching x per diagonal (TDiagVector), -MaxD .. MaxD.
     std::unique_ptr<int32_t[]> fVecStoreB, fVecStoreF;
-    int32_t *diagVecB = nullptr;
-    int32_t *diagVecF = nullptr;
+    TDiagVector diagVecB, diagVecF;
     // Sliding-window minimum over the backward front's past left-edge values (indices d
     // with increasing keys); reused by every region, as only one region searches at a time.
     std::vector<int> fLeftWindow;
@@ -174,8 +197,11 @@ private:
     bool fHpfcEnabled = true;
     bool fUnrelatedShortcut = true;
     int fSparseFrom = 1000;
+    int fInTwoFrom = 4096;
     int fMaxX = 0;
-    int fForwardX = 0, fBackwardX = 0;
+    int fForwardX = 0;
+    // Written by the backward front, which may run on a helper thread (DiffInTwo.cpp).
+    std::atomic<int> fBackwardX{0};
     bool fTimerEnabled = false;
     int64_t fNextTick = 0; // counter reading at which the next progress tick is due
     int fProgressInterval = 1000;

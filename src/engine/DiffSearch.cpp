@@ -60,25 +60,32 @@ struct TDiagonals {
     // With Test, stops at the first where the fronts overlap and returns it; else returns
     // the diagonal after To. Prerequisites: From and To have the same parity.
     template <bool Test>
-    int ForwardRun(int From, int To, int32_t *vf, const int32_t *vb, int &furthest) const
+    int ForwardRun(int From, int To, const TDiagVector &vf, const TDiagVector &vb,
+                   int &furthest) const
     {
+        if (From > To)
+            return From;
         // Diagonal k + 1, read for k, is diagonal (k + 2) - 1 of the next step: it is read
-        // once and carried.
-        int below = From <= To ? vf[From - 1] : 0;
+        // once and carried. The neighbours k - 1, k + 1 are entries i, i + 1 of the other
+        // parity's half.
+        const int32_t *nb = vf.Row(From - 1);
+        int32_t *own = vf.Row(From);
+        const int32_t *other = vb.Row(From);
+        int below = nb[0];
         int k = From;
-        for (; k <= To; k += 2) {
-            const int above = vf[k + 1];
+        for (std::size_t i = 0; k <= To; k += 2, ++i) {
+            const int above = nb[i + 1];
             const int x = ForwardSnake(k, std::max(below + 1, above), ForwardEnd(k));
-            vf[k] = x;
+            own[i] = x;
             furthest = std::max(furthest, x);
-            if (Test && x >= vb[k])
+            if (Test && x >= other[i])
                 return k;
             below = above;
         }
         return k;
     }
     // A front's end: one neighbour only, so the start x is given.
-    bool ForwardEnd(int k, int x, int32_t *vf, const int32_t *vb, int &furthest,
+    bool ForwardEnd(int k, int x, const TDiagVector &vf, const TDiagVector &vb, int &furthest,
                     bool Test) const
     {
         x = ForwardSnake(k, x, ForwardEnd(k));
@@ -89,22 +96,29 @@ struct TDiagonals {
     // The mirror image: up from k - 1 when k + 1 reached less far back, else left from
     // k + 1, as a min.
     template <bool Test>
-    int BackwardRun(int From, int To, int32_t *vb, const int32_t *vf, int &least) const
+    int BackwardRun(int From, int To, const TDiagVector &vb, const TDiagVector &vf,
+                    int &least) const
     {
-        int below = From <= To ? vb[From - 1] : 0;
+        if (From > To)
+            return From;
+        const int32_t *nb = vb.Row(From - 1);
+        int32_t *own = vb.Row(From);
+        const int32_t *other = vf.Row(From);
+        int below = nb[0];
         int k = From;
-        for (; k <= To; k += 2) {
-            const int above = vb[k + 1];
+        for (std::size_t i = 0; k <= To; k += 2, ++i) {
+            const int above = nb[i + 1];
             const int x = BackwardSnake(k, std::min(below, above - 1), BackwardBegin(k));
-            vb[k] = x;
+            own[i] = x;
             least = std::min(least, x);
-            if (Test && vf[k] >= x)
+            if (Test && other[i] >= x)
                 return k;
             below = above;
         }
         return k;
     }
-    bool BackwardEnd(int k, int x, int32_t *vb, const int32_t *vf, int &least, bool Test) const
+    bool BackwardEnd(int k, int x, const TDiagVector &vb, const TDiagVector &vf, int &least,
+                     bool Test) const
     {
         x = BackwardSnake(k, x, BackwardBegin(k));
         vb[k] = x;
@@ -157,6 +171,13 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
         // Beyond this the overlap test would reach diagonals outside the boxes.
         Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
                    "the fronts did not meet in time");
+        // (Not at iteration 1, whose meeting is scripted in one piece below.)
+        if (D == fInTwoFrom && D > 1) {
+            if (!SearchInTwo(D, region, split))
+                return false;
+            return RecursiveDiff(x1, y1, split.x, split.y) &&
+                   RecursiveDiff(split.xe, split.ye, x2, y2);
+        }
         if (PumpAndCheckCancel())
             return false;
         bool found = ForwardPass(D, region, split);
@@ -186,8 +207,8 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
 // backward front is then one iteration behind on the same parity).
 bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
 {
-    int32_t *vf = diagVecF;
-    const int32_t *vb = diagVecB;
+    const TDiagVector &vf = diagVecF;
+    const TDiagVector &vb = diagVecB;
     const int x1 = region.x1, y1 = region.y1, x2 = region.x2;
     const int N = region.N, M = region.M, delta = region.delta;
     const bool odd = (delta & 1) != 0;
@@ -256,15 +277,15 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
 // only when delta is even.
 bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
 {
-    const int32_t *vf = diagVecF;
-    int32_t *vb = diagVecB;
+    const TDiagVector &vf = diagVecF;
+    const TDiagVector &vb = diagVecB;
     const int x1 = region.x1, y1 = region.y1, x2 = region.x2, y2 = region.y2;
     const int N = region.N, M = region.M, delta = region.delta;
 
     // Below the box, diagonal delta - D + 2d carries the value the left edge (r = N) left
     // on diagonal d - M in iteration N + d, less the D - N - d left moves made since. The
     // window holds the indices d by increasing key; the clip cuts off the smallest d.
-    auto leftKey = [vb, M](int d) { return vb[d - M] + d; };
+    auto leftKey = [&vb, M](int d) { return vb[d - M] + d; };
     if (D > N) {
         const int d = D - N - 1;
         const int key = leftKey(d);
@@ -278,7 +299,7 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
     const int dFirst = (kFirst - delta + D) / 2;
     while (region.leftHead < fLeftWindow.size() && fLeftWindow[region.leftHead] < dFirst)
         ++region.leftHead;
-    int least = fBackwardX;
+    int least = BackwardX();
     if (region.leftHead < fLeftWindow.size())
         least = std::min(least, leftKey(fLeftWindow[region.leftHead]) - (D - N));
 
@@ -322,7 +343,7 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
         split.xe = x;
         split.ye = y;
     }
-    fBackwardX = least;
+    fBackwardX.store(least, std::memory_order_relaxed);
     return found;
 }
 

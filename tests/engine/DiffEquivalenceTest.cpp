@@ -263,3 +263,31 @@ TEST(SearchEquivalence, FewSharedLinesScriptedDirectly)
         ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b)) << pairs;
     }
 }
+
+// A long search runs its two fronts on two threads: the script must be the one thread's,
+// whichever front meets the other (odd and even delta) and however early the search
+// splits over (the iteration it starts at is lowered to run it on small pairs too).
+TEST(SearchEquivalence, TwoThreadSearchScriptsAsOne)
+{
+    TDiff one, two;
+    one.setUnrelatedShortcut(false);
+    one.setTwoThreadsFrom(0);
+    two.setUnrelatedShortcut(false);
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 400; ++round) {
+        two.setTwoThreadsFrom(2 + round % 7);
+        const int letters = 2 + round % 9;
+        const auto a = Random(rng, int(rng() % 200), letters);
+        const auto b = round % 2 ? Edited(rng, a, 1 + int(rng() % 30), letters)
+                                 : Random(rng, int(rng() % 200), letters);
+        ASSERT_EQ(RunDiff(two, a, b), RunDiff(one, a, b)) << "round " << round;
+    }
+    // Long enough for the default start, lopsided and not.
+    two.setTwoThreadsFrom(4096);
+    const std::pair<int, int> shapes[] = {{9000, 9000}, {9001, 7000}, {2500, 12000}};
+    for (const auto &[n1, n2] : shapes) {
+        const auto a = Random(rng, n1, 400);
+        const auto b = Random(rng, n2, 400);
+        ASSERT_EQ(RunDiff(two, a, b), RunDiff(one, a, b)) << n1 << " x " << n2;
+    }
+}
