@@ -147,7 +147,8 @@ private:
     TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
     bool PumpAndCheckCancel();
     // DiffInTwo.cpp: the search of a region from iteration D on, its fronts on two threads.
-    bool SearchInTwo(int D, TRegion &region, TSplit &split);
+    enum class TInTwo { Met, Cancelled, NotStarted };
+    TInTwo SearchInTwo(int D, TRegion &region, TSplit &split);
 
     // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
     struct TPair {

@@ -16,6 +16,7 @@
 
 #include <QtGlobal>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #if defined(__x86_64__) || defined(_M_X64)
@@ -46,7 +47,7 @@ bool WaitFor(const std::atomic<int> &done, int atLeast, GiveUp giveUp)
 
 } // namespace
 
-bool TDiff::SearchInTwo(int D0, TRegion &region, TSplit &split)
+TDiff::TInTwo TDiff::SearchInTwo(int D0, TRegion &region, TSplit &split)
 {
     const bool odd = (region.delta & 1) != 0;
     std::atomic<int> forwardDone{D0 - 1}, backwardDone{D0 - 1};
@@ -54,21 +55,38 @@ bool TDiff::SearchInTwo(int D0, TRegion &region, TSplit &split)
     TSplit backwardSplit{};
     // The helper must not allocate: the window it slides grows by one per iteration at
     // most, and at most (N + M) / 2 iterations run.
-    fLeftWindow.reserve(std::size_t(region.N + region.M) / 2 + 2);
+    fLeftWindow.reserve(std::size_t(region.N + region.M) / 2 + 4);
 
-    std::thread backward([&] {
-        for (int D = D0;; ++D) {
-            if (!WaitFor(forwardDone, odd ? D - 1 : D,
-                         [&] { return stop.load(std::memory_order_acquire); }))
-                return;
-            const bool found = BackwardPass(D, region, backwardSplit);
-            if (found)
-                backwardFound.store(true, std::memory_order_release);
-            backwardDone.store(D, std::memory_order_release);
-            if (found)
-                return;
+    std::thread backward;
+    try {
+        backward = std::thread([&] {
+            for (int D = D0;; ++D) {
+                if (!WaitFor(forwardDone, odd ? D - 1 : D,
+                             [&] { return stop.load(std::memory_order_acquire); }))
+                    return;
+                const bool found = BackwardPass(D, region, backwardSplit);
+                if (found)
+                    backwardFound.store(true, std::memory_order_release);
+                backwardDone.store(D, std::memory_order_release);
+                if (found)
+                    return;
+            }
+        });
+    } catch (const std::system_error &) {
+        return TInTwo::NotStarted; // no thread to be had: the caller searches on alone
+    }
+
+    // Whatever way this ends (the pump hook may throw), the helper stops before the
+    // vectors it works on go.
+    struct TJoin {
+        std::atomic<bool> &stop;
+        std::thread &helper;
+        ~TJoin()
+        {
+            stop.store(true, std::memory_order_release);
+            helper.join();
         }
-    });
+    } join{stop, backward};
 
     bool cancelled = false, found = false;
     auto backwardEnded = [&] { return backwardFound.load(std::memory_order_acquire); };
@@ -85,13 +103,11 @@ bool TDiff::SearchInTwo(int D0, TRegion &region, TSplit &split)
         }
         forwardDone.store(D, std::memory_order_release);
     }
-    stop.store(true, std::memory_order_release);
-    backward.join();
     if (cancelled)
-        return false;
+        return TInTwo::Cancelled;
     if (!found) {
         Q_ASSERT_X(backwardFound.load(), "TDiff::SearchInTwo", "the fronts did not meet");
         split = backwardSplit;
     }
-    return true;
+    return TInTwo::Met;
 }

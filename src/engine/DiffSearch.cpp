@@ -173,10 +173,12 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
                    "the fronts did not meet in time");
         // (Not at iteration 1, whose meeting is scripted in one piece below.)
         if (D == fInTwoFrom && D > 1) {
-            if (!SearchInTwo(D, region, split))
+            const TInTwo inTwo = SearchInTwo(D, region, split);
+            if (inTwo == TInTwo::Cancelled)
                 return false;
-            return RecursiveDiff(x1, y1, split.x, split.y) &&
-                   RecursiveDiff(split.xe, split.ye, x2, y2);
+            if (inTwo == TInTwo::Met)
+                return RecursiveDiff(x1, y1, split.x, split.y) &&
+                       RecursiveDiff(split.xe, split.ye, x2, y2);
         }
         if (PumpAndCheckCancel())
             return false;
