@@ -122,6 +122,10 @@ public:
     // (the script is the same; the progress fronts a pump reads may stand an iteration
     // apart). 0 (or 1) keeps every search on the caller's thread.
     void setTwoThreadsFrom(int iteration) { fInTwoFrom = iteration; }
+    // Whether the search steps sixteen diagonals at a time, where the processor can (the
+    // default there); the script is the same either way, which tests check.
+    static bool WideSearchAvailable();
+    void setWideSearch(bool enabled) { fWideSearch = enabled && WideSearchAvailable(); }
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
@@ -199,6 +203,7 @@ private:
     bool fUnrelatedShortcut = true;
     int fSparseFrom = 1000;
     int fInTwoFrom = 4096;
+    bool fWideSearch = WideSearchAvailable();
     int fMaxX = 0;
     int fForwardX = 0;
     // Written by the backward front, which may run on a helper thread (DiffInTwo.cpp).

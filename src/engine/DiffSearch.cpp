@@ -24,6 +24,15 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#define DRAVLIN_WIDE_SEARCH 1
+#include <immintrin.h>
+// GCC 12's vector min and max start from an "undefined" register it then warns about.
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#endif
+
 namespace {
 
 // The snakes of one pass over the diagonals of a region, in the form the inner loops want:
@@ -34,6 +43,7 @@ namespace {
 struct TDiagonals {
     const uint32_t *a1, *a2;
     int x1, x2, yOff, M;
+    bool wide; // the runs sixteen diagonals at a time (WideSearchAvailable)
 
     // Forward snake from x on diagonal k, up to (not including) x = end.
     int ForwardSnake(int k, int x, int end) const
@@ -125,9 +135,175 @@ struct TDiagonals {
         least = std::min(least, x);
         return Test && vf[k] >= x;
     }
+#ifdef DRAVLIN_WIDE_SEARCH
+    // The same runs, sixteen diagonals at a time: the neighbours, the step and the first
+    // compare of each snake in vector registers; the rare diagonal whose first pair is
+    // equal goes on alone. A run that finds the overlap at diagonal j has also written the
+    // diagonals after j in its block: the values they hold for this iteration, which
+    // nothing reads once the fronts have met. Only diagonals up to j count for the front's
+    // progress, as in the run above.
+    // The lanes of v folded by f (the reduce intrinsics draw false warnings from GCC 12).
+    template <typename Fold>
+    __attribute__((target("avx512f"))) static int Lanes(__m512i v, Fold f)
+    {
+        alignas(64) int32_t lane[16];
+        _mm512_store_si512(lane, v);
+        int r = lane[0];
+        for (int j = 1; j < 16; ++j)
+            r = f(r, lane[j]);
+        return r;
+    }
+    template <bool Test>
+    __attribute__((target("avx512f"))) int ForwardRunWide(int From, int To,
+                                                          const TDiagVector &vf,
+                                                          const TDiagVector &vb,
+                                                          int &furthest) const
+    {
+        if (From > To)
+            return From;
+        const int32_t *nb = vf.Row(From - 1);
+        int32_t *own = vf.Row(From);
+        const int32_t *other = vb.Row(From);
+        const int count = (To - From) / 2 + 1;
+        const __m512i twice = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8,
+                                               6, 4, 2, 0);
+        const __m512i one = _mm512_set1_epi32(1);
+        const __m512i right = _mm512_set1_epi32(x2);
+        __m512i best = _mm512_set1_epi32(furthest);
+        int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            const int k0 = From + 2 * i;
+            const __m512i k = _mm512_add_epi32(_mm512_set1_epi32(k0), twice);
+            const __m512i below = _mm512_loadu_si512(nb + i);
+            const __m512i above = _mm512_loadu_si512(nb + i + 1);
+            __m512i x = _mm512_max_epi32(_mm512_add_epi32(below, one), above);
+            const __m512i end =
+                _mm512_min_epi32(right, _mm512_add_epi32(_mm512_set1_epi32(x1 + M), k));
+            const __mmask16 live = _mm512_cmplt_epi32_mask(x, end);
+            if (live) {
+                const __m512i y = _mm512_sub_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(yOff)), k);
+                const __m512i none = _mm512_setzero_si512();
+                const __m512i l1 = _mm512_mask_i32gather_epi32(none, live, x, a1, 4);
+                const __m512i l2 = _mm512_mask_i32gather_epi32(none, live, y, a2, 4);
+                unsigned equal = _mm512_mask_cmpeq_epi32_mask(live, l1, l2);
+                if (equal) {
+                    alignas(64) int32_t xs[16];
+                    _mm512_store_si512(xs, x);
+                    for (; equal; equal &= equal - 1) {
+                        const int j = __builtin_ctz(equal), kj = k0 + 2 * j;
+                        xs[j] = ForwardSnake(kj, xs[j] + 1, ForwardEnd(kj));
+                    }
+                    x = _mm512_load_si512(xs);
+                }
+            }
+            _mm512_storeu_si512(own + i, x);
+            if (Test) {
+                const unsigned met = _mm512_cmpge_epi32_mask(x, _mm512_loadu_si512(other + i));
+                if (met) {
+                    const int j = __builtin_ctz(met);
+                    best = _mm512_mask_max_epi32(best, __mmask16((2u << j) - 1), best, x);
+                    furthest = std::max(furthest, Lanes(best, [](int a, int b) { return std::max(a, b); }));
+                    return k0 + 2 * j;
+                }
+            }
+            best = _mm512_max_epi32(best, x);
+        }
+        furthest = std::max(furthest, Lanes(best, [](int a, int b) { return std::max(a, b); }));
+        return ForwardRun<Test>(From + 2 * i, To, vf, vb, furthest);
+    }
+    template <bool Test>
+    __attribute__((target("avx512f"))) int BackwardRunWide(int From, int To,
+                                                           const TDiagVector &vb,
+                                                           const TDiagVector &vf,
+                                                           int &least) const
+    {
+        if (From > To)
+            return From;
+        const int32_t *nb = vb.Row(From - 1);
+        int32_t *own = vb.Row(From);
+        const int32_t *other = vf.Row(From);
+        const int count = (To - From) / 2 + 1;
+        const __m512i twice = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8,
+                                               6, 4, 2, 0);
+        const __m512i one = _mm512_set1_epi32(1);
+        const __m512i left = _mm512_set1_epi32(x1);
+        __m512i best = _mm512_set1_epi32(least);
+        int i = 0;
+        for (; i + 16 <= count; i += 16) {
+            const int k0 = From + 2 * i;
+            const __m512i k = _mm512_add_epi32(_mm512_set1_epi32(k0), twice);
+            const __m512i below = _mm512_loadu_si512(nb + i);
+            const __m512i above = _mm512_loadu_si512(nb + i + 1);
+            __m512i x = _mm512_min_epi32(below, _mm512_sub_epi32(above, one));
+            const __m512i begin = _mm512_max_epi32(left, _mm512_add_epi32(left, k));
+            const __mmask16 live = _mm512_cmpgt_epi32_mask(x, begin);
+            if (live) {
+                const __m512i x0 = _mm512_sub_epi32(x, one);
+                const __m512i y0 =
+                    _mm512_sub_epi32(_mm512_add_epi32(x0, _mm512_set1_epi32(yOff)), k);
+                const __m512i none = _mm512_setzero_si512();
+                const __m512i l1 = _mm512_mask_i32gather_epi32(none, live, x0, a1, 4);
+                const __m512i l2 = _mm512_mask_i32gather_epi32(none, live, y0, a2, 4);
+                unsigned equal = _mm512_mask_cmpeq_epi32_mask(live, l1, l2);
+                if (equal) {
+                    alignas(64) int32_t xs[16];
+                    _mm512_store_si512(xs, x);
+                    for (; equal; equal &= equal - 1) {
+                        const int j = __builtin_ctz(equal), kj = k0 + 2 * j;
+                        xs[j] = BackwardSnake(kj, xs[j] - 1, BackwardBegin(kj));
+                    }
+                    x = _mm512_load_si512(xs);
+                }
+            }
+            _mm512_storeu_si512(own + i, x);
+            if (Test) {
+                const unsigned met = _mm512_cmpge_epi32_mask(_mm512_loadu_si512(other + i), x);
+                if (met) {
+                    const int j = __builtin_ctz(met);
+                    best = _mm512_mask_min_epi32(best, __mmask16((2u << j) - 1), best, x);
+                    least = std::min(least, Lanes(best, [](int a, int b) { return std::min(a, b); }));
+                    return k0 + 2 * j;
+                }
+            }
+            best = _mm512_min_epi32(best, x);
+        }
+        least = std::min(least, Lanes(best, [](int a, int b) { return std::min(a, b); }));
+        return BackwardRun<Test>(From + 2 * i, To, vb, vf, least);
+    }
+#endif
+    template <bool Test>
+    int Forward(int From, int To, const TDiagVector &vf, const TDiagVector &vb,
+                int &furthest) const
+    {
+#ifdef DRAVLIN_WIDE_SEARCH
+        if (wide)
+            return ForwardRunWide<Test>(From, To, vf, vb, furthest);
+#endif
+        return ForwardRun<Test>(From, To, vf, vb, furthest);
+    }
+    template <bool Test>
+    int Backward(int From, int To, const TDiagVector &vb, const TDiagVector &vf,
+                 int &least) const
+    {
+#ifdef DRAVLIN_WIDE_SEARCH
+        if (wide)
+            return BackwardRunWide<Test>(From, To, vb, vf, least);
+#endif
+        return BackwardRun<Test>(From, To, vb, vf, least);
+    }
 };
 
 } // namespace
+
+bool TDiff::WideSearchAvailable()
+{
+#ifdef DRAVLIN_WIDE_SEARCH
+    static const bool available = __builtin_cpu_supports("avx512f");
+    return available;
+#else
+    return false;
+#endif
+}
 
 bool TDiff::PumpAndCheckCancel()
 {
@@ -224,7 +400,7 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
     }
     const int lo = std::max(-D, D - 2 * M);
     const int hi = std::min(D, 2 * N - D);
-    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M};
+    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M, fWideSearch};
     int furthest = fForwardX;
     // The overlap can hold only for odd delta and delta - D < k < delta + D; these bounds
     // have the parity of the front's diagonals.
@@ -242,13 +418,13 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
     }
     const int inner = hi == D ? D - 2 : hi; // last diagonal with two neighbours
     if (!found) {
-        k = g.ForwardRun<false>(k, std::min(inner, testLo - 2), vf, vb, furthest);
+        k = g.Forward<false>(k, std::min(inner, testLo - 2), vf, vb, furthest);
         const int end = std::min(inner, testHi);
-        k = g.ForwardRun<true>(k, end, vf, vb, furthest);
+        k = g.Forward<true>(k, end, vf, vb, furthest);
         found = k <= end;
     }
     if (!found) {
-        k = g.ForwardRun<false>(k, inner, vf, vb, furthest);
+        k = g.Forward<false>(k, inner, vf, vb, furthest);
         // The run ends on the diagonal after the box, which is D itself when the box ends
         // at 2N - D = D - 2: that end lies past the right edge, and rightBest speaks for it.
         if (k == D && hi == D)
@@ -307,7 +483,7 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
 
     const int lo = std::max(delta - D, D - N - M);
     const int hi = std::min(delta + D, N + M - D);
-    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M};
+    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M, fWideSearch};
     // The overlap can hold only for even delta and -D <= k <= D.
     const bool even = (delta & 1) == 0;
     const int testLo = even ? std::max(lo, -D) : hi + 2;
@@ -323,13 +499,13 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
     }
     const int inner = hi == delta + D ? hi - 2 : hi;
     if (!found) {
-        k = g.BackwardRun<false>(k, std::min(inner, testLo - 2), vb, vf, least);
+        k = g.Backward<false>(k, std::min(inner, testLo - 2), vb, vf, least);
         const int end = std::min(inner, testHi);
-        k = g.BackwardRun<true>(k, end, vb, vf, least);
+        k = g.Backward<true>(k, end, vb, vf, least);
         found = k <= end;
     }
     if (!found) {
-        k = g.BackwardRun<false>(k, inner, vb, vf, least);
+        k = g.Backward<false>(k, inner, vb, vf, least);
         // As forward: when the box stops at N + M - D = delta + D - 2 the end lies outside
         // it (and outside the vector for the top region), and fLeftWindow speaks for it.
         if (k == delta + D && hi == delta + D)

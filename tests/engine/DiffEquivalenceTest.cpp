@@ -27,8 +27,11 @@ std::string Show(const std::vector<uint32_t> &lines)
 class Equivalence
 {
 public:
-    Equivalence()
+    // wide: whether the search may step sixteen diagonals at a time (where the processor
+    // can; either way it must be the plain search).
+    explicit Equivalence(bool wide = true)
     {
+        fDiff.setWideSearch(wide);
         // The search itself is under test here, iteration by iteration; the shortcut for
         // texts without a common line has a test of its own below.
         fDiff.setUnrelatedShortcut(false);
@@ -136,9 +139,10 @@ TEST(SearchEquivalence, EverySmallPair)
 TEST(SearchEquivalence, RandomPairs)
 {
     std::mt19937 rng(7321);
-    Equivalence eq;
+    Equivalence wide(true), narrow(false);
     const std::pair<int, int> lopsided[] = {{1, 60}, {0, 60}, {3, 50}, {2, 57}, {5, 60}};
     for (int round = 0; round < 60000; ++round) {
+        Equivalence &eq = round % 2 ? wide : narrow;
         const int letters = 1 + round % 8;
         int n1, n2;
         if (round % 4 == 0) {
@@ -161,7 +165,7 @@ TEST(SearchEquivalence, RandomPairs)
 TEST(SearchEquivalence, LargerPairs)
 {
     std::mt19937 rng(99);
-    Equivalence eq;
+    Equivalence wide(true), narrow(false);
     const std::pair<int, int> shapes[] = {{1, 3000}, {3000, 2}, {40, 4000}, {4000, 150},
                                           {2500, 2500}, {0, 3000}, {700, 3500}};
     for (int round = 0; round < 28; ++round) {
@@ -171,8 +175,10 @@ TEST(SearchEquivalence, LargerPairs)
         const auto b = round % 2 && n1 > 100 && n2 > 100
                            ? Edited(rng, a, n2 / 40, letters)
                            : Random(rng, n2, letters);
-        const std::string error = eq.Compare(a, b);
-        ASSERT_EQ(error, "") << "round " << round;
+        for (Equivalence *eq : {&wide, &narrow}) {
+            const std::string error = eq->Compare(a, b);
+            ASSERT_EQ(error, "") << "round " << round;
+        }
     }
 }
 
