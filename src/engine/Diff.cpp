@@ -9,7 +9,8 @@
 #include <chrono>
 #include <limits>
 
-namespace {
+namespace
+{
 
 int64_t SteadyNow()
 {
@@ -107,8 +108,7 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
 
     bool result = true;
     std::vector<TPair> pairs;
-    const std::size_t fewPairs =
-        std::min(ArrSize1, ArrSize2) >= fSparseFrom ? SPARSE_PAIRS : 0;
+    const std::size_t fewPairs = std::min(ArrSize1, ArrSize2) >= fSparseFrom ? SPARSE_PAIRS : 0;
     if (!fUnrelatedShortcut || !FewEqualPairs(ArrSize1, ArrSize2, fewPairs, pairs))
         result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
     else if (pairs.empty())

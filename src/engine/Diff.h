@@ -139,7 +139,7 @@ private:
     struct TRegion {
         int x1, y1, x2, y2;
         int N, M, delta;
-        int rightBest;        // max of diagVecF[N - d] - d over d = 0 .. rightCount-1
+        int rightBest; // max of diagVecF[N - d] - d over d = 0 .. rightCount-1
         int rightCount;
         std::size_t leftHead; // fLeftWindow[leftHead ..]: the live part of the window
     };

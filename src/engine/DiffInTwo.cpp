@@ -26,13 +26,13 @@
 #define DRAVLIN_SPIN_PAUSE() std::this_thread::yield()
 #endif
 
-namespace {
+namespace
+{
 
 // Waits until done reaches atLeast; false as soon as giveUp() says the wait is pointless.
 // The other front's pass takes about as long as this one's, so a short spin nearly always
 // ends the wait; past it the thread yields, in case the other one is not running.
-template <typename GiveUp>
-bool WaitFor(const std::atomic<int> &done, int atLeast, GiveUp giveUp)
+template <typename GiveUp> bool WaitFor(const std::atomic<int> &done, int atLeast, GiveUp giveUp)
 {
     for (int spins = 0; done.load(std::memory_order_acquire) < atLeast; ++spins) {
         if (giveUp())

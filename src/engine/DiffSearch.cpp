@@ -33,7 +33,8 @@
 #endif
 #endif
 
-namespace {
+namespace
+{
 
 // The snakes of one pass over the diagonals of a region, in the form the inner loops want:
 // on diagonal k, line y = x + yOff - k of file 2 is a2[x + yOff - k], so one index serves
@@ -136,15 +137,8 @@ struct TDiagonals {
         return Test && vf[k] >= x;
     }
 #ifdef DRAVLIN_WIDE_SEARCH
-    // The same runs, sixteen diagonals at a time: the neighbours, the step and the first
-    // compare of each snake in vector registers; the rare diagonal whose first pair is
-    // equal goes on alone. A run that finds the overlap at diagonal j has also written the
-    // diagonals after j in its block: the values they hold for this iteration, which
-    // nothing reads once the fronts have met. Only diagonals up to j count for the front's
-    // progress, as in the run above.
     // The lanes of v folded by f (the reduce intrinsics draw false warnings from GCC 12).
-    template <typename Fold>
-    __attribute__((target("avx512f"))) static int Lanes(__m512i v, Fold f)
+    template <typename Fold> __attribute__((target("avx512f"))) static int Lanes(__m512i v, Fold f)
     {
         alignas(64) int32_t lane[16];
         _mm512_store_si512(lane, v);
@@ -153,9 +147,14 @@ struct TDiagonals {
             r = f(r, lane[j]);
         return r;
     }
+    // The same runs, sixteen diagonals at a time: the neighbours, the step and the first
+    // compare of each snake in vector registers; the rare diagonal whose first pair is
+    // equal goes on alone. A run that finds the overlap at diagonal j has also written the
+    // diagonals after j in its block: the values they hold for this iteration, which
+    // nothing reads once the fronts have met. Only diagonals up to j count for the front's
+    // progress, as in the run above.
     template <bool Test>
-    __attribute__((target("avx512f"))) int ForwardRunWide(int From, int To,
-                                                          const TDiagVector &vf,
+    __attribute__((target("avx512f"))) int ForwardRunWide(int From, int To, const TDiagVector &vf,
                                                           const TDiagVector &vb,
                                                           int &furthest) const
     {
@@ -165,8 +164,8 @@ struct TDiagonals {
         int32_t *own = vf.Row(From);
         const int32_t *other = vb.Row(From);
         const int count = (To - From) / 2 + 1;
-        const __m512i twice = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8,
-                                               6, 4, 2, 0);
+        const __m512i twice =
+            _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
         const __m512i one = _mm512_set1_epi32(1);
         const __m512i right = _mm512_set1_epi32(x2);
         __m512i best = _mm512_set1_epi32(furthest);
@@ -181,7 +180,8 @@ struct TDiagonals {
                 _mm512_min_epi32(right, _mm512_add_epi32(_mm512_set1_epi32(x1 + M), k));
             const __mmask16 live = _mm512_cmplt_epi32_mask(x, end);
             if (live) {
-                const __m512i y = _mm512_sub_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(yOff)), k);
+                const __m512i y =
+                    _mm512_sub_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(yOff)), k);
                 const __m512i none = _mm512_setzero_si512();
                 const __m512i l1 = _mm512_mask_i32gather_epi32(none, live, x, a1, 4);
                 const __m512i l2 = _mm512_mask_i32gather_epi32(none, live, y, a2, 4);
@@ -202,7 +202,8 @@ struct TDiagonals {
                 if (met) {
                     const int j = __builtin_ctz(met);
                     best = _mm512_mask_max_epi32(best, __mmask16((2u << j) - 1), best, x);
-                    furthest = std::max(furthest, Lanes(best, [](int a, int b) { return std::max(a, b); }));
+                    furthest = std::max(furthest,
+                                        Lanes(best, [](int a, int b) { return std::max(a, b); }));
                     return k0 + 2 * j;
                 }
             }
@@ -212,10 +213,8 @@ struct TDiagonals {
         return ForwardRun<Test>(From + 2 * i, To, vf, vb, furthest);
     }
     template <bool Test>
-    __attribute__((target("avx512f"))) int BackwardRunWide(int From, int To,
-                                                           const TDiagVector &vb,
-                                                           const TDiagVector &vf,
-                                                           int &least) const
+    __attribute__((target("avx512f"))) int BackwardRunWide(int From, int To, const TDiagVector &vb,
+                                                           const TDiagVector &vf, int &least) const
     {
         if (From > To)
             return From;
@@ -223,8 +222,8 @@ struct TDiagonals {
         int32_t *own = vb.Row(From);
         const int32_t *other = vf.Row(From);
         const int count = (To - From) / 2 + 1;
-        const __m512i twice = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8,
-                                               6, 4, 2, 0);
+        const __m512i twice =
+            _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
         const __m512i one = _mm512_set1_epi32(1);
         const __m512i left = _mm512_set1_epi32(x1);
         __m512i best = _mm512_set1_epi32(least);
@@ -261,7 +260,8 @@ struct TDiagonals {
                 if (met) {
                     const int j = __builtin_ctz(met);
                     best = _mm512_mask_min_epi32(best, __mmask16((2u << j) - 1), best, x);
-                    least = std::min(least, Lanes(best, [](int a, int b) { return std::min(a, b); }));
+                    least =
+                        std::min(least, Lanes(best, [](int a, int b) { return std::min(a, b); }));
                     return k0 + 2 * j;
                 }
             }
@@ -282,8 +282,7 @@ struct TDiagonals {
         return ForwardRun<Test>(From, To, vf, vb, furthest);
     }
     template <bool Test>
-    int Backward(int From, int To, const TDiagVector &vb, const TDiagVector &vf,
-                 int &least) const
+    int Backward(int From, int To, const TDiagVector &vb, const TDiagVector &vf, int &least) const
     {
 #ifdef DRAVLIN_WIDE_SEARCH
         if (wide)

@@ -26,20 +26,21 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // One pair of a region in its two frames: from (x1, y1) and, mirrored, from (x2, y2).
 struct TChained {
-    int a, b;       // lines of file 1 and file 2
-    int lf = 1;     // longest chain ending here
-    int lb = 1;     // longest chain starting here
+    int a, b;   // lines of file 1 and file 2
+    int lf = 1; // longest chain ending here
+    int lb = 1; // longest chain starting here
 };
 
 // The lowest diagonal of lo .. hi (all of one parity with the interval ends) where the
 // best forward chain and the best backward chain add up to need; hi + 2 when none does.
 template <typename FwdRange, typename BwdRange>
-int FirstMeeting(const std::vector<TChained> &chained, int lo, int hi, int need,
-                 FwdRange fwd, BwdRange bwd, int &sf, int &sb)
+int FirstMeeting(const std::vector<TChained> &chained, int lo, int hi, int need, FwdRange fwd,
+                 BwdRange bwd, int &sf, int &sb)
 {
     std::vector<int> starts{lo};
     for (const TChained &c : chained) {
@@ -123,8 +124,8 @@ bool TDiff::ScriptSparse(int x1, int y1, int x2, int y2, const std::vector<TPair
         const int N = b.x2 - b.x1, M = b.y2 - b.y1, delta = N - M;
         const int least = N + M - 2 * L;
         const bool odd = (delta & 1) != 0;
-        const int D = (least + 1) / 2;   // the iteration the fronts meet in
-        const int Db = least - D;        // the backward front's iteration at that test
+        const int D = (least + 1) / 2; // the iteration the fronts meet in
+        const int Db = least - D;      // the backward front's iteration at that test
         if (!odd && D == 1) {
             AddToScript(b.x1, b.y1, b.x2, b.y2, TwoEditShape(b.x1, b.y1, b.x2, delta));
             continue;

@@ -10,7 +10,8 @@
 #include <random>
 #include <sstream>
 
-namespace {
+namespace
+{
 
 // The lines of a small text; the size and the first lines of a large one.
 std::string Show(const std::vector<uint32_t> &lines)
@@ -92,8 +93,7 @@ std::vector<uint32_t> Random(std::mt19937 &rng, int size, int letters)
 }
 
 // File 1 with a few runs inserted, deleted or replaced: pairs close to real edits.
-std::vector<uint32_t> Edited(std::mt19937 &rng, std::vector<uint32_t> b, int edits,
-                             int letters)
+std::vector<uint32_t> Edited(std::mt19937 &rng, std::vector<uint32_t> b, int edits, int letters)
 {
     std::uniform_int_distribution<uint32_t> letter(0, uint32_t(letters - 1));
     for (int e = 0; e < edits; ++e) {
@@ -166,15 +166,14 @@ TEST(SearchEquivalence, LargerPairs)
 {
     std::mt19937 rng(99);
     Equivalence wide(true), narrow(false);
-    const std::pair<int, int> shapes[] = {{1, 3000}, {3000, 2}, {40, 4000}, {4000, 150},
+    const std::pair<int, int> shapes[] = {{1, 3000},    {3000, 2}, {40, 4000}, {4000, 150},
                                           {2500, 2500}, {0, 3000}, {700, 3500}};
     for (int round = 0; round < 28; ++round) {
         const auto [n1, n2] = shapes[std::size_t(round) % std::size(shapes)];
         const int letters = round < 14 ? 2 + round % 5 : 50 + 1000 * (round % 3);
         const auto a = Random(rng, n1, letters);
-        const auto b = round % 2 && n1 > 100 && n2 > 100
-                           ? Edited(rng, a, n2 / 40, letters)
-                           : Random(rng, n2, letters);
+        const auto b = round % 2 && n1 > 100 && n2 > 100 ? Edited(rng, a, n2 / 40, letters)
+                                                         : Random(rng, n2, letters);
         for (Equivalence *eq : {&wide, &narrow}) {
             const std::string error = eq->Compare(a, b);
             ASSERT_EQ(error, "") << "round " << round;
