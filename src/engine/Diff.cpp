@@ -112,9 +112,9 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     if (!fUnrelatedShortcut || !FewEqualPairs(ArrSize1, ArrSize2, fewPairs, pairs))
         result = RecursiveDiff(0, 0, ArrSize1, ArrSize2);
     else if (pairs.empty())
-        ScriptUnrelated(0, 0, ArrSize1, ArrSize2);
+        result = ScriptUnrelated(0, 0, ArrSize1, ArrSize2);
     else
-        result = !PumpAndCheckCancel() && ScriptSparse(0, 0, ArrSize1, ArrSize2, pairs);
+        result = ScriptSparse(0, 0, ArrSize1, ArrSize2, pairs);
     PushAdd();
     PushDel();
     if (!result)

@@ -160,7 +160,13 @@ private:
     };
     // The pairs of equal lines sorted by x, then y, when there are at most limit of them.
     bool FewEqualPairs(int n1, int n2, std::size_t limit, std::vector<TPair> &pairs) const;
-    void ScriptUnrelated(int x1, int y1, int x2, int y2);
+    // False when cancelled.
+    bool ScriptUnrelated(int x1, int y1, int x2, int y2);
+    // Where a region is scripted without its search, the iterations the search would have
+    // run, count of them, still pump once each and move the progress fronts, so a watched
+    // run (a pump hook or progress handler installed) can be followed and cancelled as a
+    // searched one: false when cancelled.
+    bool PaceIterations(int count, int x1, int x2);
     // DiffSparse.cpp: texts sharing only the given pairs, scripted without a search.
     bool ScriptSparse(int x1, int y1, int x2, int y2, const std::vector<TPair> &pairs);
 

@@ -106,7 +106,8 @@ bool TDiff::ScriptSparse(int x1, int y1, int x2, int y2, const std::vector<TPair
             if (p->y >= b.y1 && p->y < b.y2)
                 chained.push_back({p->x, p->y});
         if (chained.empty()) {
-            ScriptUnrelated(b.x1, b.y1, b.x2, b.y2);
+            if (!ScriptUnrelated(b.x1, b.y1, b.x2, b.y2))
+                return false;
             continue;
         }
         int L = 0;
@@ -126,6 +127,8 @@ bool TDiff::ScriptSparse(int x1, int y1, int x2, int y2, const std::vector<TPair
         const bool odd = (delta & 1) != 0;
         const int D = (least + 1) / 2; // the iteration the fronts meet in
         const int Db = least - D;      // the backward front's iteration at that test
+        if (!PaceIterations(D, b.x1, b.x2))
+            return false;
         if (!odd && D == 1) {
             AddToScript(b.x1, b.y1, b.x2, b.y2, TwoEditShape(b.x1, b.y1, b.x2, delta));
             continue;

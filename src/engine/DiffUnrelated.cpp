@@ -115,7 +115,22 @@ bool TDiff::FewEqualPairs(int n1, int n2, std::size_t limit, std::vector<TPair> 
     return true; // found in order of file 1's line, then file 2's
 }
 
-void TDiff::ScriptUnrelated(int x1, int y1, int x2, int y2)
+bool TDiff::PaceIterations(int count, int x1, int x2)
+{
+    // Unwatched, there is nothing to pace.
+    if (!fPumpHook && !(fOnProgress && fHpfcEnabled && fProgressInterval >= 0))
+        return true;
+    for (int D = 1; D <= count; ++D) {
+        if (PumpAndCheckCancel())
+            return false;
+        // The fronts' furthest reach without a snake (a snake would only add to it).
+        fForwardX = std::max(fForwardX, x1 + D);
+        fBackwardX.store(std::min(BackwardX(), x2 - D), std::memory_order_relaxed);
+    }
+    return true;
+}
+
+bool TDiff::ScriptUnrelated(int x1, int y1, int x2, int y2)
 {
     // Regions in the order the search scripts them: left part first.
     struct TBox {
@@ -135,9 +150,13 @@ void TDiff::ScriptUnrelated(int x1, int y1, int x2, int y2)
             continue;
         }
         if (N == 1 && M == 1) { // met in iteration 1: the two-edit shape
+            if (!PaceIterations(1, b.x1, b.x2))
+                return false;
             AddToScript(b.x1, b.y1, b.x2, b.y2, TwoEditShape(b.x1, b.y1, b.x2, delta));
             continue;
         }
+        if (!PaceIterations((N + M + 1) / 2, b.x1, b.x2))
+            return false;
         int x, k;
         if ((delta & 1) != 0) {
             const int D = (N + M + 1) / 2;
@@ -154,4 +173,5 @@ void TDiff::ScriptUnrelated(int x1, int y1, int x2, int y2)
         pending.push_back({x, y, b.x2, b.y2});
         pending.push_back({b.x1, b.y1, x, y});
     }
+    return true;
 }

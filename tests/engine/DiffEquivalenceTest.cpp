@@ -296,3 +296,41 @@ TEST(SearchEquivalence, TwoThreadSearchScriptsAsOne)
         ASSERT_EQ(RunDiff(two, a, b), RunDiff(one, a, b)) << n1 << " x " << n2;
     }
 }
+
+// Watched (a pump hook installed), the texts scripted without a search still pump once per
+// iteration the search would run, so a person can follow and abort them as any other.
+TEST(SearchEquivalence, ScriptedDirectlyStillPumpsAsTheSearch)
+{
+    std::mt19937 rng(3);
+    auto sparse = [&](int n1, int n2, int shared) {
+        std::vector<uint32_t> a(static_cast<std::size_t>(n1)), b(static_cast<std::size_t>(n2));
+        for (int i = 0; i < n1; ++i)
+            a[std::size_t(i)] = uint32_t(i);
+        for (int j = 0; j < n2; ++j)
+            b[std::size_t(j)] = uint32_t(1'000'000 + j);
+        for (int s = 0; s < shared; ++s)
+            b[rng() % b.size()] = a[rng() % a.size()];
+        return std::pair{a, b};
+    };
+    for (const auto &[n1, n2, shared] :
+         {std::tuple{3000, 2000, 0}, std::tuple{1500, 1800, 1}, std::tuple{2500, 2500, 40}}) {
+        const auto [a, b] = sparse(n1, n2, shared);
+        TDiff searched, direct;
+        searched.setUnrelatedShortcut(false);
+        int searchedPumps = 0, directPumps = 0;
+        searched.setPumpHook([&] { ++searchedPumps; });
+        direct.setPumpHook([&] { ++directPumps; });
+        ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b));
+        EXPECT_EQ(directPumps, searchedPumps) << n1 << " x " << n2 << ", " << shared;
+
+        // An abort half way ends the run as it ends a search: no script.
+        int pumps = 0;
+        direct.setPumpHook([&] {
+            if (++pumps == searchedPumps / 2)
+                direct.Cancel();
+        });
+        EXPECT_FALSE(direct.Execute(a.data(), b.data(), n1, n2));
+        EXPECT_EQ(pumps, searchedPumps / 2);
+        EXPECT_EQ(direct.ChangeCount(), 0);
+    }
+}
