@@ -72,6 +72,11 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
             d.fVecStoreF.reset();
             d.fVecStoreB.reset();
             d.diagVecF = d.diagVecB = TDiagVector{};
+            d.fJoined.reset();
+            d.fLineStoreF.reset();
+            d.fLineStoreB.reset();
+            d.lineF1 = d.lineF2 = d.lineB1 = d.lineB2 = TDiagVector{};
+            d.fKeepLines = false;
             std::vector<int>().swap(d.fLeftWindow);
             d.fTimerEnabled = false;
             d.fRunning = false;
@@ -104,6 +109,25 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     fVecStoreB = std::make_unique_for_overwrite<int32_t[]>(2 * halfSize);
     diagVecF = TDiagVector{{fVecStoreF.get(), fVecStoreF.get() + halfSize}, offset};
     diagVecB = TDiagVector{{fVecStoreB.get(), fVecStoreB.get() + halfSize}, offset};
+    fKeepLines = fWideSearch && ArrSize1 + int64_t(ArrSize2) >= fKeepLinesFrom;
+    if (fKeepLines) {
+        // One array for both texts, so one gather fetches lines of either.
+        fJoined = std::make_unique_for_overwrite<uint32_t[]>(std::size_t(ArrSize1) + ArrSize2);
+        std::copy_n(Arr1, ArrSize1, fJoined.get());
+        std::copy_n(Arr2, ArrSize2, fJoined.get() + ArrSize1);
+        Array1 = fJoined.get();
+        Array2 = fJoined.get() + ArrSize1;
+        fAt2 = ArrSize1;
+        fLineStoreF = std::make_unique_for_overwrite<int32_t[]>(4 * halfSize);
+        fLineStoreB = std::make_unique_for_overwrite<int32_t[]>(4 * halfSize);
+        auto lines = [&](int32_t *store) {
+            return TDiagVector{{store, store + halfSize}, offset};
+        };
+        lineF1 = lines(fLineStoreF.get());
+        lineF2 = lines(fLineStoreF.get() + 2 * halfSize);
+        lineB1 = lines(fLineStoreB.get());
+        lineB2 = lines(fLineStoreB.get() + 2 * halfSize);
+    }
     fCancelled = false;
 
     bool result = true;

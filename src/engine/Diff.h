@@ -126,6 +126,9 @@ public:
     // default there); the script is the same either way, which tests check.
     static bool WideSearchAvailable();
     void setWideSearch(bool enabled) { fWideSearch = enabled && WideSearchAvailable(); }
+    // Regions of at least this many lines (both sides together; 1,000,000 by default)
+    // step with the lines of their fronts' points kept (DiffSearch.cpp); tests lower it.
+    void setKeepLinesFrom(int lines) { fKeepLinesFrom = lines; }
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
@@ -142,6 +145,7 @@ private:
         int rightBest; // max of diagVecF[N - d] - d over d = 0 .. rightCount-1
         int rightCount;
         std::size_t leftHead; // fLeftWindow[leftHead ..]: the live part of the window
+        bool keep;            // the front points' lines are kept (fKeepLines, a long region)
     };
 
     // DiffSearch.cpp
@@ -195,6 +199,17 @@ private:
     // Furthest-reaching x per diagonal (TDiagVector), -MaxD .. MaxD.
     std::unique_ptr<int32_t[]> fVecStoreB, fVecStoreF;
     TDiagVector diagVecB, diagVecF;
+    // For the sixteen-at-a-time runs on long regions (fKeepLines): both texts'
+    // fingerprints in one array, file 2's from fAt2 on, and the two lines each front point
+    // stopped at, so that a step fetches one new line instead of two. It pays where the
+    // texts outgrow the processor's caches: measured, 0.87 x the time on a 1,000,000-line
+    // pair with 10 % changed, 1.22 x on a 300,000-line one; so only regions of
+    // fKeepLinesFrom lines (both sides together) keep them.
+    bool fKeepLines = false;
+    int fAt2 = 0;
+    std::unique_ptr<uint32_t[]> fJoined;
+    std::unique_ptr<int32_t[]> fLineStoreF, fLineStoreB;
+    TDiagVector lineF1, lineF2, lineB1, lineB2;
     // Sliding-window minimum over the backward front's past left-edge values (indices d
     // with increasing keys); reused by every region, as only one region searches at a time.
     std::vector<int> fLeftWindow;
@@ -210,6 +225,7 @@ private:
     int fSparseFrom = 1000;
     int fInTwoFrom = 4096;
     bool fWideSearch = WideSearchAvailable();
+    int fKeepLinesFrom = 1'000'000;
     int fMaxX = 0;
     int fForwardX = 0;
     // Written by the backward front, which may run on a helper thread (DiffInTwo.cpp).

@@ -44,7 +44,26 @@ namespace
 struct TDiagonals {
     const uint32_t *a1, *a2;
     int x1, x2, yOff, M;
-    bool wide; // the runs sixteen diagonals at a time (WideSearchAvailable)
+    // wide: the runs go sixteen diagonals at a time (WideSearchAvailable). keep: as well,
+    // each front point's two lines are kept beside it in l1, l2 (the pair its snake
+    // stopped at: forward a1[x], a2[y], backward a1[x - 1], a2[y - 1]; anything where the
+    // point lies on the region's edge), and a2 lies at2 lines after a1 in one array.
+    bool wide, keep;
+    int at2;
+    const TDiagVector *l1, *l2;
+
+    void KeepForward(int k, int x) const
+    {
+        const bool inside = x < ForwardEnd(k);
+        (*l1)[k] = inside ? int32_t(a1[x]) : 0;
+        (*l2)[k] = inside ? int32_t(a2[ptrdiff_t(x) + yOff - k]) : 0;
+    }
+    void KeepBackward(int k, int x) const
+    {
+        const bool inside = x > BackwardBegin(k);
+        (*l1)[k] = inside ? int32_t(a1[x - 1]) : 0;
+        (*l2)[k] = inside ? int32_t(a2[ptrdiff_t(x) - 1 + yOff - k]) : 0;
+    }
 
     // Forward snake from x on diagonal k, up to (not including) x = end.
     int ForwardSnake(int k, int x, int end) const
@@ -88,6 +107,8 @@ struct TDiagonals {
             const int above = nb[i + 1];
             const int x = ForwardSnake(k, std::max(below + 1, above), ForwardEnd(k));
             own[i] = x;
+            if (keep)
+                KeepForward(k, x);
             furthest = std::max(furthest, x);
             if (Test && x >= other[i])
                 return k;
@@ -101,6 +122,8 @@ struct TDiagonals {
     {
         x = ForwardSnake(k, x, ForwardEnd(k));
         vf[k] = x;
+        if (keep)
+            KeepForward(k, x);
         furthest = std::max(furthest, x);
         return Test && x >= vb[k];
     }
@@ -121,6 +144,8 @@ struct TDiagonals {
             const int above = nb[i + 1];
             const int x = BackwardSnake(k, std::min(below, above - 1), BackwardBegin(k));
             own[i] = x;
+            if (keep)
+                KeepBackward(k, x);
             least = std::min(least, x);
             if (Test && other[i] >= x)
                 return k;
@@ -133,6 +158,8 @@ struct TDiagonals {
     {
         x = BackwardSnake(k, x, BackwardBegin(k));
         vb[k] = x;
+        if (keep)
+            KeepBackward(k, x);
         least = std::min(least, x);
         return Test && vf[k] >= x;
     }
@@ -153,7 +180,7 @@ struct TDiagonals {
     // diagonals after j in its block: the values they hold for this iteration, which
     // nothing reads once the fronts have met. Only diagonals up to j count for the front's
     // progress, as in the run above.
-    template <bool Test>
+    template <bool Test, bool Keep>
     __attribute__((target("avx512f"))) int ForwardRunWide(int From, int To, const TDiagVector &vf,
                                                           const TDiagVector &vb,
                                                           int &furthest) const
@@ -163,6 +190,10 @@ struct TDiagonals {
         const int32_t *nb = vf.Row(From - 1);
         int32_t *own = vf.Row(From);
         const int32_t *other = vb.Row(From);
+        const int32_t *nb1 = Keep ? l1->Row(From - 1) : nullptr;
+        const int32_t *nb2 = Keep ? l2->Row(From - 1) : nullptr;
+        int32_t *own1 = Keep ? l1->Row(From) : nullptr;
+        int32_t *own2 = Keep ? l2->Row(From) : nullptr;
         const int count = (To - From) / 2 + 1;
         const __m512i twice =
             _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
@@ -173,30 +204,66 @@ struct TDiagonals {
         for (; i + 16 <= count; i += 16) {
             const int k0 = From + 2 * i;
             const __m512i k = _mm512_add_epi32(_mm512_set1_epi32(k0), twice);
-            const __m512i below = _mm512_loadu_si512(nb + i);
+            const __m512i below = _mm512_add_epi32(_mm512_loadu_si512(nb + i), one);
             const __m512i above = _mm512_loadu_si512(nb + i + 1);
-            __m512i x = _mm512_max_epi32(_mm512_add_epi32(below, one), above);
+            __m512i x = _mm512_max_epi32(below, above);
             const __m512i end =
                 _mm512_min_epi32(right, _mm512_add_epi32(_mm512_set1_epi32(x1 + M), k));
             const __mmask16 live = _mm512_cmplt_epi32_mask(x, end);
+            // A step right from k - 1 keeps its line of file 2 and meets a new one of
+            // file 1; a step down from k + 1 keeps its line of file 1. Where both lead to
+            // the same point both lines are known.
+            const __mmask16 fromLeft = _mm512_cmpgt_epi32_mask(below, above);
+            const __mmask16 fromAbove = _mm512_cmplt_epi32_mask(below, above);
+            __m512i l1v, l2v;
+            if constexpr (Keep) {
+                l1v = _mm512_loadu_si512(nb1 + i + 1);
+                l2v = _mm512_loadu_si512(nb2 + i);
+            }
             if (live) {
                 const __m512i y =
                     _mm512_sub_epi32(_mm512_add_epi32(x, _mm512_set1_epi32(yOff)), k);
-                const __m512i none = _mm512_setzero_si512();
-                const __m512i l1 = _mm512_mask_i32gather_epi32(none, live, x, a1, 4);
-                const __m512i l2 = _mm512_mask_i32gather_epi32(none, live, y, a2, 4);
-                unsigned equal = _mm512_mask_cmpeq_epi32_mask(live, l1, l2);
+                if constexpr (Keep) {
+                    const __m512i at = _mm512_mask_blend_epi32(
+                        fromAbove, x, _mm512_add_epi32(y, _mm512_set1_epi32(at2)));
+                    const __m512i fetched = _mm512_mask_i32gather_epi32(
+                        _mm512_setzero_si512(), live & (fromLeft | fromAbove), at, a1, 4);
+                    l1v = _mm512_mask_blend_epi32(fromLeft, l1v, fetched);
+                    l2v = _mm512_mask_blend_epi32(fromAbove, l2v, fetched);
+                } else {
+                    const __m512i none = _mm512_setzero_si512();
+                    l1v = _mm512_mask_i32gather_epi32(none, live, x, a1, 4);
+                    l2v = _mm512_mask_i32gather_epi32(none, live, y, a2, 4);
+                }
+                unsigned equal = _mm512_mask_cmpeq_epi32_mask(live, l1v, l2v);
                 if (equal) {
-                    alignas(64) int32_t xs[16];
+                    alignas(64) int32_t xs[16], ls1[16], ls2[16];
                     _mm512_store_si512(xs, x);
+                    if constexpr (Keep) {
+                        _mm512_store_si512(ls1, l1v);
+                        _mm512_store_si512(ls2, l2v);
+                    }
                     for (; equal; equal &= equal - 1) {
                         const int j = __builtin_ctz(equal), kj = k0 + 2 * j;
-                        xs[j] = ForwardSnake(kj, xs[j] + 1, ForwardEnd(kj));
+                        const int e = ForwardEnd(kj), xj = ForwardSnake(kj, xs[j] + 1, e);
+                        xs[j] = xj;
+                        if constexpr (Keep) {
+                            ls1[j] = xj < e ? int32_t(a1[xj]) : 0;
+                            ls2[j] = xj < e ? int32_t(a2[ptrdiff_t(xj) + yOff - kj]) : 0;
+                        }
                     }
                     x = _mm512_load_si512(xs);
+                    if constexpr (Keep) {
+                        l1v = _mm512_load_si512(ls1);
+                        l2v = _mm512_load_si512(ls2);
+                    }
                 }
             }
             _mm512_storeu_si512(own + i, x);
+            if constexpr (Keep) {
+                _mm512_storeu_si512(own1 + i, l1v);
+                _mm512_storeu_si512(own2 + i, l2v);
+            }
             if (Test) {
                 const unsigned met = _mm512_cmpge_epi32_mask(x, _mm512_loadu_si512(other + i));
                 if (met) {
@@ -212,7 +279,7 @@ struct TDiagonals {
         furthest = std::max(furthest, Lanes(best, [](int a, int b) { return std::max(a, b); }));
         return ForwardRun<Test>(From + 2 * i, To, vf, vb, furthest);
     }
-    template <bool Test>
+    template <bool Test, bool Keep>
     __attribute__((target("avx512f"))) int BackwardRunWide(int From, int To, const TDiagVector &vb,
                                                            const TDiagVector &vf, int &least) const
     {
@@ -221,6 +288,10 @@ struct TDiagonals {
         const int32_t *nb = vb.Row(From - 1);
         int32_t *own = vb.Row(From);
         const int32_t *other = vf.Row(From);
+        const int32_t *nb1 = Keep ? l1->Row(From - 1) : nullptr;
+        const int32_t *nb2 = Keep ? l2->Row(From - 1) : nullptr;
+        int32_t *own1 = Keep ? l1->Row(From) : nullptr;
+        int32_t *own2 = Keep ? l2->Row(From) : nullptr;
         const int count = (To - From) / 2 + 1;
         const __m512i twice =
             _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
@@ -232,29 +303,64 @@ struct TDiagonals {
             const int k0 = From + 2 * i;
             const __m512i k = _mm512_add_epi32(_mm512_set1_epi32(k0), twice);
             const __m512i below = _mm512_loadu_si512(nb + i);
-            const __m512i above = _mm512_loadu_si512(nb + i + 1);
-            __m512i x = _mm512_min_epi32(below, _mm512_sub_epi32(above, one));
+            const __m512i above = _mm512_sub_epi32(_mm512_loadu_si512(nb + i + 1), one);
+            __m512i x = _mm512_min_epi32(below, above);
             const __m512i begin = _mm512_max_epi32(left, _mm512_add_epi32(left, k));
             const __mmask16 live = _mm512_cmpgt_epi32_mask(x, begin);
+            // A step up from k - 1 keeps its line of file 1 and meets a new one of file 2;
+            // a step left from k + 1 keeps its line of file 2.
+            const __mmask16 fromBelow = _mm512_cmplt_epi32_mask(below, above);
+            const __mmask16 fromRight = _mm512_cmpgt_epi32_mask(below, above);
+            __m512i l1v, l2v;
+            if constexpr (Keep) {
+                l1v = _mm512_loadu_si512(nb1 + i);
+                l2v = _mm512_loadu_si512(nb2 + i + 1);
+            }
             if (live) {
                 const __m512i x0 = _mm512_sub_epi32(x, one);
                 const __m512i y0 =
                     _mm512_sub_epi32(_mm512_add_epi32(x0, _mm512_set1_epi32(yOff)), k);
-                const __m512i none = _mm512_setzero_si512();
-                const __m512i l1 = _mm512_mask_i32gather_epi32(none, live, x0, a1, 4);
-                const __m512i l2 = _mm512_mask_i32gather_epi32(none, live, y0, a2, 4);
-                unsigned equal = _mm512_mask_cmpeq_epi32_mask(live, l1, l2);
+                if constexpr (Keep) {
+                    const __m512i at = _mm512_mask_blend_epi32(
+                        fromBelow, x0, _mm512_add_epi32(y0, _mm512_set1_epi32(at2)));
+                    const __m512i fetched = _mm512_mask_i32gather_epi32(
+                        _mm512_setzero_si512(), live & (fromBelow | fromRight), at, a1, 4);
+                    l1v = _mm512_mask_blend_epi32(fromRight, l1v, fetched);
+                    l2v = _mm512_mask_blend_epi32(fromBelow, l2v, fetched);
+                } else {
+                    const __m512i none = _mm512_setzero_si512();
+                    l1v = _mm512_mask_i32gather_epi32(none, live, x0, a1, 4);
+                    l2v = _mm512_mask_i32gather_epi32(none, live, y0, a2, 4);
+                }
+                unsigned equal = _mm512_mask_cmpeq_epi32_mask(live, l1v, l2v);
                 if (equal) {
-                    alignas(64) int32_t xs[16];
+                    alignas(64) int32_t xs[16], ls1[16], ls2[16];
                     _mm512_store_si512(xs, x);
+                    if constexpr (Keep) {
+                        _mm512_store_si512(ls1, l1v);
+                        _mm512_store_si512(ls2, l2v);
+                    }
                     for (; equal; equal &= equal - 1) {
                         const int j = __builtin_ctz(equal), kj = k0 + 2 * j;
-                        xs[j] = BackwardSnake(kj, xs[j] - 1, BackwardBegin(kj));
+                        const int b = BackwardBegin(kj), xj = BackwardSnake(kj, xs[j] - 1, b);
+                        xs[j] = xj;
+                        if constexpr (Keep) {
+                            ls1[j] = xj > b ? int32_t(a1[xj - 1]) : 0;
+                            ls2[j] = xj > b ? int32_t(a2[ptrdiff_t(xj) - 1 + yOff - kj]) : 0;
+                        }
                     }
                     x = _mm512_load_si512(xs);
+                    if constexpr (Keep) {
+                        l1v = _mm512_load_si512(ls1);
+                        l2v = _mm512_load_si512(ls2);
+                    }
                 }
             }
             _mm512_storeu_si512(own + i, x);
+            if constexpr (Keep) {
+                _mm512_storeu_si512(own1 + i, l1v);
+                _mm512_storeu_si512(own2 + i, l2v);
+            }
             if (Test) {
                 const unsigned met = _mm512_cmpge_epi32_mask(_mm512_loadu_si512(other + i), x);
                 if (met) {
@@ -277,7 +383,8 @@ struct TDiagonals {
     {
 #ifdef DRAVLIN_WIDE_SEARCH
         if (wide)
-            return ForwardRunWide<Test>(From, To, vf, vb, furthest);
+            return keep ? ForwardRunWide<Test, true>(From, To, vf, vb, furthest)
+                        : ForwardRunWide<Test, false>(From, To, vf, vb, furthest);
 #endif
         return ForwardRun<Test>(From, To, vf, vb, furthest);
     }
@@ -286,7 +393,8 @@ struct TDiagonals {
     {
 #ifdef DRAVLIN_WIDE_SEARCH
         if (wide)
-            return BackwardRunWide<Test>(From, To, vb, vf, least);
+            return keep ? BackwardRunWide<Test, true>(From, To, vb, vf, least)
+                        : BackwardRunWide<Test, false>(From, To, vb, vf, least);
 #endif
         return BackwardRun<Test>(From, To, vb, vf, least);
     }
@@ -339,7 +447,23 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
     const int delta = (x2 - x1) - (y2 - y1);
     diagVecF[0] = x1;
     diagVecB[delta] = x2;
-    TRegion region{x1, y1, x2, y2, x2 - x1, y2 - y1, delta, 0, 0, 0};
+    TRegion region{x1,
+                   y1,
+                   x2,
+                   y2,
+                   x2 - x1,
+                   y2 - y1,
+                   delta,
+                   0,
+                   0,
+                   0,
+                   fKeepLines && (x2 - x1) + (y2 - y1) >= fKeepLinesFrom};
+    if (region.keep) { // the pairs the two corners' points stop at
+        lineF1[0] = int32_t(Array1[x1]);
+        lineF2[0] = int32_t(Array2[y1]);
+        lineB1[delta] = int32_t(Array1[x2 - 1]);
+        lineB2[delta] = int32_t(Array2[y2 - 1]);
+    }
     fLeftWindow.clear();
     TSplit split{};
     for (int D = 1; D <= MaxD; ++D) {
@@ -399,7 +523,8 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
     }
     const int lo = std::max(-D, D - 2 * M);
     const int hi = std::min(D, 2 * N - D);
-    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M, fWideSearch};
+    const TDiagonals g{Array1,      Array2,      x1,   x2,      y1 - x1, M,
+                       fWideSearch, region.keep, fAt2, &lineF1, &lineF2};
     int furthest = fForwardX;
     // The overlap can hold only for odd delta and delta - D < k < delta + D; these bounds
     // have the parity of the front's diagonals.
@@ -482,7 +607,8 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
 
     const int lo = std::max(delta - D, D - N - M);
     const int hi = std::min(delta + D, N + M - D);
-    const TDiagonals g{Array1, Array2, x1, x2, y1 - x1, M, fWideSearch};
+    const TDiagonals g{Array1,      Array2,      x1,   x2,      y1 - x1, M,
+                       fWideSearch, region.keep, fAt2, &lineB1, &lineB2};
     // The overlap can hold only for even delta and -D <= k <= D.
     const bool even = (delta & 1) == 0;
     const int testLo = even ? std::max(lo, -D) : hi + 2;

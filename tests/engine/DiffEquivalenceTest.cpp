@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -29,10 +30,12 @@ class Equivalence
 {
 public:
     // wide: whether the search may step sixteen diagonals at a time (where the processor
-    // can; either way it must be the plain search).
-    explicit Equivalence(bool wide = true)
+    // can); keep: whether every region then keeps its front points' lines (by default
+    // only long ones do). Every way it must be the plain search.
+    explicit Equivalence(bool wide = true, bool keep = true)
     {
         fDiff.setWideSearch(wide);
+        fDiff.setKeepLinesFrom(keep ? 0 : std::numeric_limits<int>::max());
         // The search itself is under test here, iteration by iteration; the shortcut for
         // texts without a common line has a test of its own below.
         fDiff.setUnrelatedShortcut(false);
@@ -139,10 +142,10 @@ TEST(SearchEquivalence, EverySmallPair)
 TEST(SearchEquivalence, RandomPairs)
 {
     std::mt19937 rng(7321);
-    Equivalence wide(true), narrow(false);
+    Equivalence kept(true, true), wide(true, false), narrow(false);
     const std::pair<int, int> lopsided[] = {{1, 60}, {0, 60}, {3, 50}, {2, 57}, {5, 60}};
     for (int round = 0; round < 60000; ++round) {
-        Equivalence &eq = round % 2 ? wide : narrow;
+        Equivalence &eq = round % 3 == 0 ? kept : round % 3 == 1 ? wide : narrow;
         const int letters = 1 + round % 8;
         int n1, n2;
         if (round % 4 == 0) {
@@ -165,7 +168,7 @@ TEST(SearchEquivalence, RandomPairs)
 TEST(SearchEquivalence, LargerPairs)
 {
     std::mt19937 rng(99);
-    Equivalence wide(true), narrow(false);
+    Equivalence kept(true, true), wide(true, false), narrow(false);
     const std::pair<int, int> shapes[] = {{1, 3000},    {3000, 2}, {40, 4000}, {4000, 150},
                                           {2500, 2500}, {0, 3000}, {700, 3500}};
     for (int round = 0; round < 28; ++round) {
@@ -174,7 +177,7 @@ TEST(SearchEquivalence, LargerPairs)
         const auto a = Random(rng, n1, letters);
         const auto b = round % 2 && n1 > 100 && n2 > 100 ? Edited(rng, a, n2 / 40, letters)
                                                          : Random(rng, n2, letters);
-        for (Equivalence *eq : {&wide, &narrow}) {
+        for (Equivalence *eq : {&kept, &wide, &narrow}) {
             const std::string error = eq->Compare(a, b);
             ASSERT_EQ(error, "") << "round " << round;
         }
