@@ -126,7 +126,7 @@ public:
     // default there); the script is the same either way, which tests check.
     static bool WideSearchAvailable();
     void setWideSearch(bool enabled) { fWideSearch = enabled && WideSearchAvailable(); }
-    // Regions of at least this many lines (both sides together; 1,000,000 by default)
+    // Regions of at least this many lines (both sides together; 200,000 by default)
     // step with the lines of their fronts' points kept (DiffSearch.cpp); tests lower it.
     void setKeepLinesFrom(int lines) { fKeepLinesFrom = lines; }
 
@@ -202,9 +202,10 @@ private:
     // For the sixteen-at-a-time runs on long regions (fKeepLines): both texts'
     // fingerprints in one array, file 2's from fAt2 on, and the two lines each front point
     // stopped at, so that a step fetches one new line instead of two. It pays where the
-    // texts outgrow the processor's caches: measured, 0.87 x the time on a 1,000,000-line
-    // pair with 10 % changed, 1.22 x on a 300,000-line one; so only regions of
-    // fKeepLinesFrom lines (both sides together) keep them.
+    // lines outgrow the processor's caches and costs on short regions: kept in every
+    // region, a 300,000-line pair with 10 % changed took 1.22 x the time; kept in regions
+    // of fKeepLinesFrom lines or more (both sides together), 0.99 x there and 0.83 x on a
+    // 1,000,000-line pair.
     bool fKeepLines = false;
     int fAt2 = 0;
     std::unique_ptr<uint32_t[]> fJoined;
@@ -225,7 +226,7 @@ private:
     int fSparseFrom = 1000;
     int fInTwoFrom = 4096;
     bool fWideSearch = WideSearchAvailable();
-    int fKeepLinesFrom = 1'000'000;
+    int fKeepLinesFrom = 200'000;
     int fMaxX = 0;
     int fForwardX = 0;
     // Written by the backward front, which may run on a helper thread (DiffInTwo.cpp).
