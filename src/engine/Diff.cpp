@@ -9,8 +9,7 @@
 #include <chrono>
 #include <limits>
 
-namespace
-{
+namespace {
 
 int64_t SteadyNow()
 {

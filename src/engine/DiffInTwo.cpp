@@ -26,8 +26,7 @@
 #define DRAVLIN_SPIN_PAUSE() std::this_thread::yield()
 #endif
 
-namespace
-{
+namespace {
 
 // Waits until done reaches atLeast; false as soon as giveUp() says the wait is pointless.
 // The other front's pass takes about as long as this one's, so a short spin nearly always

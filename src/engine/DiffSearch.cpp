@@ -33,8 +33,7 @@
 #endif
 #endif
 
-namespace
-{
+namespace {
 
 // The snakes of one pass over the diagonals of a region, in the form the inner loops want:
 // on diagonal k, line y = x + yOff - k of file 2 is a2[x + yOff - k], so one index serves

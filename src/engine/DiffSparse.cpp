@@ -26,8 +26,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // One pair of a region in its two frames: from (x1, y1) and, mirrored, from (x2, y2).
 struct TChained {

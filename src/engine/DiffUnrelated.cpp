@@ -20,8 +20,7 @@
 #include <new>
 #include <vector>
 
-namespace
-{
+namespace {
 
 // One bit per fingerprint, hashed into a table of 2^bits bits: a line whose bit the other
 // text has set may have an equal there (or share the bit by chance). Zeroed lazily by the

@@ -10,8 +10,7 @@
 #include <algorithm>
 #include <bit>
 
-namespace
-{
+namespace {
 
 // Units widened or filtered per CRC call: a line of up to this many costs one call, and
 // the buffer stays on the stack.

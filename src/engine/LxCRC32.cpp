@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-namespace
-{
+namespace {
 
 using Slices = std::array<std::array<uint32_t, 256>, 16>;
 
@@ -69,8 +68,9 @@ uint32_t DoCRC32CalcWidened(uint32_t OrgCRC32, const unsigned char *Data, std::s
     const unsigned char *p = Data;
     for (; Len >= 8; p += 8, Len -= 8) {
         const uint32_t v = reg ^ (uint32_t(p[0]) | uint32_t(p[1]) << 16);
-        reg = t[15][v & 0xFF] ^ t[14][(v >> 8) & 0xFF] ^ t[13][(v >> 16) & 0xFF] ^ t[12][v >> 24] ^
-              t[11][p[2]] ^ t[9][p[3]] ^ t[7][p[4]] ^ t[5][p[5]] ^ t[3][p[6]] ^ t[1][p[7]];
+        reg = t[15][v & 0xFF] ^ t[14][(v >> 8) & 0xFF] ^ t[13][(v >> 16) & 0xFF] ^
+              t[12][v >> 24] ^ t[11][p[2]] ^ t[9][p[3]] ^ t[7][p[4]] ^ t[5][p[5]] ^
+              t[3][p[6]] ^ t[1][p[7]];
     }
     // The rest in steps of four, two and one character, so a short line's tail is at most
     // three dependent steps.

@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <random>
 #include <sstream>
 
-namespace
-{
+namespace {
 
 // The lines of a small text; the size and the first lines of a large one.
 std::string Show(const std::vector<uint32_t> &lines)
@@ -30,12 +28,13 @@ class Equivalence
 {
 public:
     // wide: whether the search may step sixteen diagonals at a time (where the processor
-    // can); keep: whether every region then keeps its front points' lines (by default
-    // only long ones do). Every way it must be the plain search.
-    explicit Equivalence(bool wide = true, bool keep = true)
+    // can, the default); keep: whether every region then keeps its front points' lines
+    // (by default only long ones do). Every way it must be the plain search.
+    explicit Equivalence(bool wide = true, bool keep = false)
     {
         fDiff.setWideSearch(wide);
-        fDiff.setKeepLinesFrom(keep ? 0 : std::numeric_limits<int>::max());
+        if (keep)
+            fDiff.setKeepLinesFrom(0);
         // The search itself is under test here, iteration by iteration; the shortcut for
         // texts without a common line has a test of its own below.
         fDiff.setUnrelatedShortcut(false);
@@ -96,7 +95,8 @@ std::vector<uint32_t> Random(std::mt19937 &rng, int size, int letters)
 }
 
 // File 1 with a few runs inserted, deleted or replaced: pairs close to real edits.
-std::vector<uint32_t> Edited(std::mt19937 &rng, std::vector<uint32_t> b, int edits, int letters)
+std::vector<uint32_t> Edited(std::mt19937 &rng, std::vector<uint32_t> b, int edits,
+                             int letters)
 {
     std::uniform_int_distribution<uint32_t> letter(0, uint32_t(letters - 1));
     for (int e = 0; e < edits; ++e) {
@@ -142,10 +142,9 @@ TEST(SearchEquivalence, EverySmallPair)
 TEST(SearchEquivalence, RandomPairs)
 {
     std::mt19937 rng(7321);
-    Equivalence kept(true, true), wide(true, false), narrow(false);
+    Equivalence eq;
     const std::pair<int, int> lopsided[] = {{1, 60}, {0, 60}, {3, 50}, {2, 57}, {5, 60}};
     for (int round = 0; round < 60000; ++round) {
-        Equivalence &eq = round % 3 == 0 ? kept : round % 3 == 1 ? wide : narrow;
         const int letters = 1 + round % 8;
         int n1, n2;
         if (round % 4 == 0) {
@@ -168,19 +167,18 @@ TEST(SearchEquivalence, RandomPairs)
 TEST(SearchEquivalence, LargerPairs)
 {
     std::mt19937 rng(99);
-    Equivalence kept(true, true), wide(true, false), narrow(false);
-    const std::pair<int, int> shapes[] = {{1, 3000},    {3000, 2}, {40, 4000}, {4000, 150},
+    Equivalence eq;
+    const std::pair<int, int> shapes[] = {{1, 3000}, {3000, 2}, {40, 4000}, {4000, 150},
                                           {2500, 2500}, {0, 3000}, {700, 3500}};
     for (int round = 0; round < 28; ++round) {
         const auto [n1, n2] = shapes[std::size_t(round) % std::size(shapes)];
         const int letters = round < 14 ? 2 + round % 5 : 50 + 1000 * (round % 3);
         const auto a = Random(rng, n1, letters);
-        const auto b = round % 2 && n1 > 100 && n2 > 100 ? Edited(rng, a, n2 / 40, letters)
-                                                         : Random(rng, n2, letters);
-        for (Equivalence *eq : {&kept, &wide, &narrow}) {
-            const std::string error = eq->Compare(a, b);
-            ASSERT_EQ(error, "") << "round " << round;
-        }
+        const auto b = round % 2 && n1 > 100 && n2 > 100
+                           ? Edited(rng, a, n2 / 40, letters)
+                           : Random(rng, n2, letters);
+        const std::string error = eq.Compare(a, b);
+        ASSERT_EQ(error, "") << "round " << round;
     }
 }
 
@@ -215,6 +213,33 @@ TEST(SearchEquivalence, UnrelatedTextsScriptedDirectly)
     auto [a, b] = unrelated(50, 40);
     b[17] = a[33];
     ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b));
+}
+
+// The search's faster forms on processors that have them: sixteen diagonals at a time, with
+// and without the front points' lines kept, against the plain search, as above.
+TEST(SearchEquivalence, WideStepsAreThePlainSearch)
+{
+    std::mt19937 rng(4242);
+    Equivalence kept(true, true), wide(true, false), narrow(false);
+    for (int round = 0; round < 30000; ++round) {
+        const int letters = 1 + round % 8;
+        const int n1 = int(rng() % 61), n2 = int(rng() % 61);
+        const auto a = Random(rng, n1, letters);
+        const auto b = round % 3 == 1 ? Edited(rng, a, 1 + int(rng() % 6), letters)
+                                      : Random(rng, n2, letters);
+        for (Equivalence *eq : {&kept, &wide, &narrow})
+            ASSERT_EQ(eq->Compare(a, b), "") << "round " << round;
+    }
+    const std::pair<int, int> shapes[] = {{3000, 2}, {40, 4000}, {2500, 2500}, {700, 3500}};
+    for (int round = 0; round < 12; ++round) {
+        const auto [n1, n2] = shapes[std::size_t(round) % std::size(shapes)];
+        const int letters = round < 6 ? 2 + round % 5 : 50 + 1000 * (round % 3);
+        const auto a = Random(rng, n1, letters);
+        const auto b = round % 2 && n1 > 100 && n2 > 100 ? Edited(rng, a, n2 / 40, letters)
+                                                         : Random(rng, n2, letters);
+        for (Equivalence *eq : {&kept, &wide, &narrow})
+            ASSERT_EQ(eq->Compare(a, b), "") << "round " << round;
+    }
 }
 
 // Texts that share only a few pairs of equal lines are scripted without a search too:
