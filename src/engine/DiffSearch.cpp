@@ -179,6 +179,11 @@ struct TDiagonals {
     // diagonals after j in its block: the values they hold for this iteration, which
     // nothing reads once the fronts have met. Only diagonals up to j count for the front's
     // progress, as in the run above.
+    // With Keep, a step reuses the line its neighbour's point stopped at (right from
+    // k - 1: the same line of file 2; down from k + 1: the same line of file 1) and
+    // fetches only the other, both texts' lines being one array. A neighbour whose point
+    // lies on the region's edge kept no lines, but a step from it lands on the edge or
+    // beyond, where no pair is compared, so those lines are never read.
     template <bool Test, bool Keep>
     __attribute__((target("avx512f"))) int ForwardRunWide(int From, int To, const TDiagVector &vf,
                                                           const TDiagVector &vb,
