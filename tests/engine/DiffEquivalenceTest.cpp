@@ -346,10 +346,21 @@ TEST(SearchEquivalence, ScriptedDirectlyStillPumpsAsTheSearch)
         TDiff searched, direct;
         searched.setUnrelatedShortcut(false);
         int searchedPumps = 0, directPumps = 0;
-        searched.setPumpHook([&] { ++searchedPumps; });
-        direct.setPumpHook([&] { ++directPumps; });
+        std::vector<ReferenceDiff::Fronts> searchedFronts, directFronts;
+        searched.setPumpHook([&] {
+            ++searchedPumps;
+            searchedFronts.push_back({searched.ForwardX(), searched.BackwardX()});
+        });
+        direct.setPumpHook([&] {
+            ++directPumps;
+            directFronts.push_back({direct.ForwardX(), direct.BackwardX()});
+        });
         ASSERT_EQ(RunDiff(direct, a, b), RunDiff(searched, a, b));
         EXPECT_EQ(directPumps, searchedPumps) << n1 << " x " << n2 << ", " << shared;
+        // Without a pair the fronts grow by formula, so the progress shown is the search's
+        // own; with pairs it lags where a snake would have carried a front further.
+        if (shared == 0)
+            EXPECT_TRUE(directFronts == searchedFronts);
 
         // An abort half way ends the run as it ends a search: no script.
         int pumps = 0;
