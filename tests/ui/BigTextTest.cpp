@@ -57,6 +57,12 @@ TEST_F(BigText, ProgressIsPaintedEachIntervalAndAnAbortEndsTheNextIteration)
     // The last line shared: with none in common the texts would be scripted without a search.
     Paste(1, Numbered("a", 20000) + "\nend");
     Paste(2, Numbered("b", 20000) + "\nend");
+    // The abort below arrives through the window's own pump, which runs the event loop once
+    // every few real milliseconds; the plain search on one thread runs long enough in real
+    // time for it to arrive mid-run (the faster forms finish this pair first).
+    form->Diff->setUnrelatedShortcut(false);
+    form->Diff->setWideSearch(false);
+    form->Diff->setTwoThreadsFrom(0);
     // The engine reads its clock once per iteration; each read moves a fake millisecond,
     // so with a 50 ms interval a report is due every 50 iterations. The window's own pump
     // stays installed and runs the event loop in real time, as it does for a person.
