@@ -59,6 +59,7 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     MaxD = std::max(ArrSize1, ArrSize2);
     fChangeList.reserve(std::size_t(std::max(MaxD, 1024) / 32) * 4);
     fMaxX = ArrSize1;
+    fInTwoRefused = false;
     fForwardX = 0;
     fBackwardX.store(ArrSize1, std::memory_order_relaxed);
 

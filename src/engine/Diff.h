@@ -122,6 +122,9 @@ public:
     // (the script is the same; the progress fronts a pump reads may stand an iteration
     // apart). 0 (or 1) keeps every search on the caller's thread.
     void setTwoThreadsFrom(int iteration) { fInTwoFrom = iteration; }
+    // Two threads go back to one where they do not pay (a busy machine); tests make them
+    // go back after this many iterations instead (0: by what they measure).
+    void setTwoThreadsFor(int iterations) { fInTwoFor = iterations; }
     // Whether the search steps sixteen diagonals at a time, where the processor can (the
     // default there); the script is the same either way, which tests check.
     static bool WideSearchAvailable();
@@ -155,8 +158,10 @@ private:
     TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
     bool PumpAndCheckCancel();
     // DiffInTwo.cpp: the search of a region from iteration D on, its fronts on two threads.
-    enum class TInTwo { Met, Cancelled, NotStarted };
-    TInTwo SearchInTwo(int D, TRegion &region, TSplit &split);
+    // Met: split holds the middle snake. Alone: the caller goes on at iteration D, which is
+    // not pumped yet.
+    enum class TInTwo { Met, Cancelled, NotStarted, Alone };
+    TInTwo SearchInTwo(int &D, TRegion &region, TSplit &split);
 
     // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
     struct TPair {
@@ -225,6 +230,8 @@ private:
     bool fUnrelatedShortcut = true;
     int fSparseFrom = 1000;
     int fInTwoFrom = 4096;
+    bool fInTwoRefused = false; // two threads did not pay in this run: no more of them
+    int fInTwoFor = 0;
     bool fWideSearch = WideSearchAvailable();
     int fKeepLinesFrom = 200'000;
     int fMaxX = 0;

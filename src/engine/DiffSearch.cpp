@@ -475,13 +475,19 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
         Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
                    "the fronts did not meet in time");
         // (Not at iteration 1, whose meeting is scripted in one piece below.)
-        if (D == fInTwoFrom && D > 1) {
-            const TInTwo inTwo = SearchInTwo(D, region, split);
-            if (inTwo == TInTwo::Cancelled)
+        if (D == fInTwoFrom && D > 1 && !fInTwoRefused) {
+            switch (SearchInTwo(D, region, split)) {
+            case TInTwo::Cancelled:
                 return false;
-            if (inTwo == TInTwo::Met)
+            case TInTwo::Met:
                 return RecursiveDiff(x1, y1, split.x, split.y) &&
                        RecursiveDiff(split.xe, split.ye, x2, y2);
+            case TInTwo::Alone:
+                fInTwoRefused = true;
+                break;
+            case TInTwo::NotStarted:
+                break;
+            }
         }
         if (PumpAndCheckCancel())
             return false;

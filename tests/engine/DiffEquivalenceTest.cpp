@@ -306,6 +306,10 @@ TEST(SearchEquivalence, TwoThreadSearchScriptsAsOne)
     one.setUnrelatedShortcut(false);
     one.setTwoThreadsFrom(0);
     two.setUnrelatedShortcut(false);
+    // One pump per iteration either way.
+    int onePumps = 0, twoPumps = 0;
+    one.setPumpHook([&] { ++onePumps; });
+    two.setPumpHook([&] { ++twoPumps; });
     std::mt19937 rng(2024);
     for (int round = 0; round < 400; ++round) {
         two.setTwoThreadsFrom(2 + round % 7);
@@ -313,7 +317,9 @@ TEST(SearchEquivalence, TwoThreadSearchScriptsAsOne)
         const auto a = Random(rng, int(rng() % 200), letters);
         const auto b = round % 2 ? Edited(rng, a, 1 + int(rng() % 30), letters)
                                  : Random(rng, int(rng() % 200), letters);
+        onePumps = twoPumps = 0;
         ASSERT_EQ(RunDiff(two, a, b), RunDiff(one, a, b)) << "round " << round;
+        ASSERT_EQ(twoPumps, onePumps) << "round " << round;
     }
     // Long enough for the default start, lopsided and not.
     two.setTwoThreadsFrom(4096);
@@ -321,7 +327,36 @@ TEST(SearchEquivalence, TwoThreadSearchScriptsAsOne)
     for (const auto &[n1, n2] : shapes) {
         const auto a = Random(rng, n1, 400);
         const auto b = Random(rng, n2, 400);
+        onePumps = twoPumps = 0;
         ASSERT_EQ(RunDiff(two, a, b), RunDiff(one, a, b)) << n1 << " x " << n2;
+        ASSERT_EQ(twoPumps, onePumps) << n1 << " x " << n2;
+    }
+    // Going back to one thread part way (as on a busy machine) changes nothing either,
+    // whether the helper is a pass behind the caller's front, level with it or ahead.
+    for (int round = 0; round < 300; ++round) {
+        two.setTwoThreadsFrom(2 + round % 5);
+        two.setTwoThreadsFor(1 + round % 4);
+        const int letters = 2 + round % 9;
+        const auto a = Random(rng, 20 + int(rng() % 200), letters);
+        const auto b = round % 2 ? Edited(rng, a, 1 + int(rng() % 30), letters)
+                                 : Random(rng, 20 + int(rng() % 200), letters);
+        onePumps = twoPumps = 0;
+        ASSERT_EQ(RunDiff(two, a, b), RunDiff(one, a, b)) << "round " << round;
+        ASSERT_EQ(twoPumps, onePumps) << "round " << round;
+    }
+    two.setTwoThreadsFrom(4096);
+    two.setTwoThreadsFor(0);
+    // An abort at a pump ends the run there, as on one thread.
+    const auto a = Random(rng, 9000, 400), b = Random(rng, 9000, 400);
+    for (int at : {4200, 6000}) {
+        int pumps = 0;
+        two.setPumpHook([&] {
+            if (++pumps == at)
+                two.Cancel();
+        });
+        EXPECT_FALSE(two.Execute(a.data(), b.data(), 9000, 9000));
+        EXPECT_EQ(pumps, at);
+        EXPECT_EQ(two.ChangeCount(), 0);
     }
 }
 
@@ -359,8 +394,9 @@ TEST(SearchEquivalence, ScriptedDirectlyStillPumpsAsTheSearch)
         EXPECT_EQ(directPumps, searchedPumps) << n1 << " x " << n2 << ", " << shared;
         // Without a pair the fronts grow by formula, so the progress shown is the search's
         // own; with pairs it lags where a snake would have carried a front further.
-        if (shared == 0)
+        if (shared == 0) {
             EXPECT_TRUE(directFronts == searchedFronts);
+        }
 
         // An abort half way ends the run as it ends a search: no script.
         int pumps = 0;
