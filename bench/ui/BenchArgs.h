@@ -2,8 +2,10 @@
 // alone for switches. Anything else is a usage error.
 #pragma once
 
+#include <QApplication>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -43,4 +45,22 @@ inline bool ParseBenchArgs(int argc, char **argv, std::initializer_list<TBenchOp
             option->Target);
     }
     return true;
+}
+
+// The journey benchmarks' start: the options parsed into opts (usage printed and 1
+// returned when they do not parse), the window system offscreen unless asked for, and
+// lines of output flushed as they come, then run(argv[0], opts).
+template <typename TOptions, typename TParse, typename TRun>
+int RunWindowBench(int argc, char **argv, const char *usage, TParse parse, TRun run)
+{
+    TOptions opts;
+    if (!parse(argc, argv, opts)) {
+        std::fputs(usage, stderr);
+        return 1;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    return run(argv[0], opts);
 }

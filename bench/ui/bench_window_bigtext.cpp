@@ -504,16 +504,8 @@ int main(int argc, char **argv)
     if (argc == 6 && std::strcmp(argv[1], "--generate") == 0)
         return WriteWidePair(std::atoi(argv[2]), std::atof(argv[3]), argv[4], argv[5], 1) ? 0
                                                                                           : 2;
-    Options opts;
-    if (!ParseArgs(argc, argv, opts)) {
-        std::fputs("usage: bench_window_bigtext [--lines N] [--percent P] [--runs R] "
-                   "[--dir DIR] [--accessible] [--actions]\n",
-                   stderr);
-        return 1;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    return RunBench(argv[0], opts);
+    return RunWindowBench<Options>(argc, argv,
+                                   "usage: bench_window_bigtext [--lines N] [--percent P] "
+                                   "[--runs R] [--dir DIR] [--accessible] [--actions]\n",
+                                   ParseArgs, RunBench);
 }

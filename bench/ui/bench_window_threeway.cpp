@@ -249,16 +249,8 @@ int RunBench(const char *self, const Options &opts)
 
 int main(int argc, char **argv)
 {
-    Options opts;
-    if (!ParseArgs(argc, argv, opts)) {
-        std::fputs("usage: bench_window_threeway [--lines N] [--percent P] [--runs R] "
-                   "[--dir DIR]\n",
-                   stderr);
-        return 1;
-    }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    return RunBench(argv[0], opts);
+    return RunWindowBench<Options>(
+        argc, argv,
+        "usage: bench_window_threeway [--lines N] [--percent P] [--runs R] [--dir DIR]\n",
+        ParseArgs, RunBench);
 }
