@@ -151,6 +151,16 @@ QByteArray ReadPipe(const QString &FileName, const QByteArray &Native, std::stop
 
 std::function<void()> gReadStepHookForTests;
 
+namespace {
+
+bool IsNullDevice(const struct stat &St)
+{
+    struct stat Null;
+    return ::stat("/dev/null", &Null) == 0 && S_ISCHR(Null.st_mode) && Null.st_rdev == St.st_rdev;
+}
+
+} // namespace
+
 QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
 {
     const QByteArray Native = LxPathToSystem(FileName);
@@ -161,8 +171,9 @@ QByteArray ReadFileBytes(const QString &FileName, std::stop_token Stop)
     struct stat St;
     if (::stat(Native.constData(), &St) != 0)
         ThrowCannotOpen(FileName, qt_error_string(errno));
-    // What git and shells hand over for "no file" and for a command's output.
-    if (S_ISCHR(St.st_mode) && Native == "/dev/null")
+    // What git and shells hand over for "no file" and for a command's output. The null
+    // device is known by its device number, so a link to it is "no file" too.
+    if (S_ISCHR(St.st_mode) && IsNullDevice(St))
         return QByteArray();
     if (S_ISFIFO(St.st_mode) && IsHandedPipe(Native))
         return ReadPipe(FileName, Native, Stop);
