@@ -225,7 +225,7 @@ void WriteInPlace(const QString &fileName, const QByteArray &target, const QByte
 {
     const int fd = ::open(target.constData(), O_WRONLY | O_CLOEXEC);
     if (fd < 0)
-        CannotCreate(fileName, SystemText(errno));
+        CannotWrite(fileName, errno);
     struct TCloser
     {
         int fd;
@@ -295,8 +295,9 @@ void SaveFileSafely(const QString &FileName, const QByteArray &Bytes)
     if (!S_ISREG(st.st_mode))
         CannotCreate(FileName, QStringLiteral("It is not a regular file."));
     // A file we may not write stays untouched even where its folder would let us replace it.
+    // It exists, so what fails is writing it, not creating it.
     if (::access(path.constData(), W_OK) != 0)
-        CannotCreate(FileName, SystemText(errno));
+        CannotWrite(FileName, errno);
     const bool folderWritable = ::access(FolderOf(path).constData(), W_OK | X_OK) == 0;
     if (st.st_nlink == 1 && folderWritable && WriteBeside(FileName, path, Bytes, &st))
         return;

@@ -71,7 +71,7 @@ TEST_F(SaveFault, WhereTheTextCannotGo)
              QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
              return p;
          },
-          "Cannot create file \"%1\". Permission denied.", true},
+          "Cannot write file \"%1\". Permission denied.", true},
         {"folder of that name",
          [&](const QString &folder) {
              const QString p = folder + "/merged.txt";

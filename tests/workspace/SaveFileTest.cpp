@@ -100,7 +100,7 @@ TEST_F(SaveFile, NewAndReplacedFiles)
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_EQ(SaveUnprivileged(path, "three\r\n"),
-              QString("Cannot create file \"%1\". Permission denied").arg(path));
+              QString("Cannot write file \"%1\". Permission denied").arg(path));
     EXPECT_EQ(ReadAll(path), "two\r\n");
     EXPECT_EQ(Names(dir.path()), QStringList{"out.txt"});
 }
