@@ -116,7 +116,12 @@ TextLines ApplyChanges(const TextLines &base, double fraction, uint32_t seed)
     out.reserve(n + n / 10);
     std::size_t next = 0;
     for (std::size_t start = 0; start + 6 <= n; start += slot) {
-        const std::size_t at = start + w.Pick(slot - 5);
+        std::size_t at = start + w.Pick(slot - 5);
+        // The last slot may be shorter than the others. A start drawn past the base is
+        // drawn again within what is left of it; a narrower first draw would change the
+        // texts of every size whose starts all fell inside, and the figures made on them.
+        if (at > n)
+            at = start + w.Pick(n - start - 5);
         const std::size_t len = 1 + w.Pick(5);
         out.insert(out.end(), base.begin() + std::ptrdiff_t(next),
                    base.begin() + std::ptrdiff_t(at));

@@ -97,18 +97,8 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
                                                                        : Lines1.Count()));
     const int startSide = mode == TMergeMode::FromFile2 ? 2 : 1;
     fMergeStartSide = startSide;
-    const std::optional<TTextFormat> &primary = TextFormat(startSide);
-    // A pasted text has no file to keep: its lines are written as new ones, UTF-8 and LF.
-    fMergeTarget = TMergeTarget();
-    if (primary) {
-        fMergeTarget.Start = SideLines(startSide);
-        fMergeTarget.Coding = primary->Coding;
-    }
-    fMergeTarget.Others = {SideLines(3 - startSide)};
-    const std::optional<TTextFormat> &other = TextFormat(3 - startSide);
-    fMergeTarget.OtherCodings = {other ? other->Coding : TTextCoding::Utf8};
-    fMergeTarget.Binary = (primary && primary->Binary) || (other && other->Binary);
-    fMergeTarget.StartCoding = fMergeTarget.Coding;
+    fMergeTarget = MergeTargetFor(SideLines(startSide), TextFormat(startSide),
+                                  SideLines(3 - startSide), TextFormat(3 - startSide));
     ShowMergeCoding();
     fMergeSaveState.Began();
     fMergeHistory.Clear();

@@ -97,3 +97,18 @@ QByteArray MergedFileBytes(const QStringList &Lines, TLineBreak Break)
         rows.AddLineInfo(Lines[i], quint32(i + 1), 0);
     return MergedFileBytes(rows, Break);
 }
+
+TMergeTarget MergeTargetFor(const TLineStore &Start, const std::optional<TTextFormat> &StartFormat,
+                            const TLineStore &Other, const std::optional<TTextFormat> &OtherFormat)
+{
+    TMergeTarget target;
+    if (StartFormat) {
+        target.Start = Start;
+        target.Coding = StartFormat->Coding;
+    }
+    target.StartCoding = target.Coding;
+    target.Others = {Other};
+    target.OtherCodings = {OtherFormat ? OtherFormat->Coding : TTextCoding::Utf8};
+    target.Binary = (StartFormat && StartFormat->Binary) || (OtherFormat && OtherFormat->Binary);
+    return target;
+}

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class TDiffLines;
@@ -66,6 +67,15 @@ struct TMergeTarget
     std::vector<TTextCoding> OtherCodings;
     TTextCoding StartCoding = TTextCoding::Utf8;
 };
+
+// How a merge that starts from Start and takes lines over from Other is written; every
+// save of a merge builds its target here, in the window or without one, so that the same
+// merge always gives the same bytes. A format is how the text's file was read, none for a
+// pasted text: the merge of a pasted start is written as new lines (UTF-8, LF). The merge
+// is binary when either file is.
+TMergeTarget MergeTargetFor(const TLineStore &Start, const std::optional<TTextFormat> &StartFormat,
+                            const TLineStore &Other,
+                            const std::optional<TTextFormat> &OtherFormat);
 
 // Raised when the merged text holds characters the target encoding cannot store.
 class ECannotEncode : public ELxError

@@ -93,12 +93,9 @@ void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &R
 
 void SaveThreeWayMerge(const TThreeWayFiles &Merge, const QString &FileName)
 {
-    // LOCAL is the file the merge starts from: what the merge kept of it comes back as its
-    // own bytes, REMOTE's lines with LOCAL's first break, all in LOCAL's encoding.
+    // LOCAL is the file the merge starts from, as the window's merge of the same files does.
     const TMergeInput &input = Merge.Input;
-    TMergeTarget target;
-    target.Start = input.Lines[mtLocal];
-    target.Coding = Merge.Formats[mtLocal].Coding;
-    target.Others = {input.Lines[mtRemote]};
+    const TMergeTarget target = MergeTargetFor(input.Lines[mtLocal], Merge.Formats[mtLocal],
+                                               input.Lines[mtRemote], Merge.Formats[mtRemote]);
     SaveFileSafely(FileName, MergedFileBytes(MergedRows(Merge), target));
 }

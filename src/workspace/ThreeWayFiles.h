@@ -39,10 +39,11 @@ void ReadThreeWayBase(TThreeWayFiles &Merge, const QString &Base);
 // Prerequisites: Merge.BaseRead.
 void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &Remote);
 
-// Writes the merged text to FileName as the window saves a merge that starts from LOCAL:
-// LOCAL's encoding and signature, each of its lines with its own break, REMOTE's lines
-// with LOCAL's first break, a last break only where the last line had one. Throws
-// ECannotEncode, writing nothing, when a line of REMOTE holds a character LOCAL's encoding
-// cannot store; ELxError as the save path does.
+// Writes the merged text to FileName as the window saves a merge that starts from LOCAL
+// (MergeTargetFor): LOCAL's encoding and signature, each of its lines with its own break,
+// REMOTE's lines with LOCAL's first break, a last break only where the last line had one;
+// when either file is binary, REMOTE's lines bring their own bytes. Throws ECannotEncode,
+// writing nothing, when a line of REMOTE holds a character LOCAL's encoding cannot store;
+// ELxError as the save path does.
 // Prerequisites: Merge is merged without conflicts.
 void SaveThreeWayMerge(const TThreeWayFiles &Merge, const QString &FileName);
