@@ -72,6 +72,34 @@ TEST(MergeExact, WindowSeesAChangeOfBreaks)
     EXPECT_EQ(regions.front().Kind, TMergeRegionKind::Conflict);
 }
 
+// Triples where a merge on another alignment than git's went wrong: merged clean where git
+// conflicts, conflicted where git merges clean, a conflict of two equal versions.
+TEST(MergeExact, TriplesThatMissedGitsAlignment)
+{
+    const struct {
+        QByteArray Local, Base, Remote;
+    } cases[] = {
+        {"a\n", "a\nb\n\n", "b\nb\na\n"},
+        {"b\n\n}\n", "}\nb\n", "b\n"},
+        {"a\n", "a\nb\n", "b\na\na\n"},
+        {"b\n}\n}\n}\n}\n}\na\n\n}\n}\n", "}\n\n", "b\n}\n}\n}\n}\n}\na\n\n}\n}\n}\n"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto &c : cases) {
+        const TMergeInput input = InputOf(c.Base, c.Local, c.Remote);
+        for (TMergeStyle style : {TMergeStyle::Merge, TMergeStyle::Diff3, TMergeStyle::Zdiff3}) {
+            SCOPED_TRACE(c.Local.toStdString() + "|" + c.Base.toStdString() + "|" +
+                         c.Remote.toStdString() + " " + StyleName(style));
+            const TGitMerge git = GitMergeFile(dir.path(), c.Base, c.Local, c.Remote, style);
+            int conflicts = -1;
+            EXPECT_EQ(MergeBytes(input, style, &conflicts).toStdString(),
+                      git.Output.toStdString());
+            EXPECT_EQ(conflicts, git.Status);
+        }
+    }
+}
+
 // Random triples over a handful of lines, the shape of a block of braces and blank lines:
 // a fixed number a run, from a fixed seed, in every style.
 class TDenseGen
