@@ -1,10 +1,10 @@
 // git's Myers search (xdl_recs_cmp and xdl_split in xdiffi.c), on the lines its
 // preparation keeps (GitDiffPrepare.cpp). E. W. Myers, "An O(ND) Difference Algorithm and
 // Its Variations" (1986): x is a line of the old file, y of the new one, a diagonal
-// k = x - y, d the number of edits; the forward front V[k] holds the furthest x reached
-// from the box's top-left corner, the backward one the smallest x reached from its
-// bottom-right corner. Where the fronts meet, on the middle snake, the box splits in two
-// and each half is searched the same way.
+// k = x - y, d (the cost here) the number of edits; the forward front V[k] holds the
+// furthest x reached from the box's top-left corner, the backward one the smallest x
+// reached from its bottom-right corner. Where the fronts meet, on the middle snake, the
+// box splits in two and each half is searched the same way.
 //
 // Why the result equals git's: every step is git's own, in git's order. The same fronts
 // grow by the same rules (at a box edge a front shrinks on that side, so the diagonals it
@@ -13,8 +13,8 @@
 // - once the cost passes 256 and a front has just run along a snake of more than 20
 //   lines, a diagonal that is far along (more than 4 times the cost, less its distance
 //   from the middle diagonal) and ends in 20 matched lines is taken as the split;
-// - once the cost reaches max(bogosqrt(lines + 3), 256) the front that got furthest ends
-//   the search at its furthest point.
+// - once the cost reaches max(bogosqrt(kept lines of both files + 3), 256), the front
+//   that got furthest ends the search at its furthest point.
 // So the script is not always a shortest one, and it is exactly the one git prints. With
 // Minimal neither speed-up applies. Git recurses into the two halves; here an explicit
 // stack holds the boxes still to search, popped in git's order (the first half first), so
@@ -47,27 +47,27 @@ constexpr TPos kHeuristicFactor = 4;
 // The backward front's value outside the box: above every line number.
 constexpr TPos kLineMax = PTRDIFF_MAX;
 
-// A box of the search: kept lines Off1 .. Lim1-1 against Off2 .. Lim2-1. NeedMin: this
+// A box of the search: kept lines XBegin .. XEnd-1 against YBegin .. YEnd-1. NeedMin: this
 // box must be searched without shortcuts.
 struct TBox {
-    TPos Off1, Lim1, Off2, Lim2;
+    TPos XBegin, XEnd, YBegin, YEnd;
     bool NeedMin;
 };
 
 // Where a box splits, and whether each half must be searched without shortcuts (a split
 // on the middle snake keeps both halves minimal, a shortcut only the half it measured).
 struct TSplitPoint {
-    TPos I1 = 0, I2 = 0;
-    bool MinLo = true, MinHi = true;
+    TPos X = 0, Y = 0;
+    bool MinimalBefore = true, MinimalAfter = true;
 };
 
-// One split under way: its box, the diagonals it may use (Dmin .. Dmax), the middle
+// One split under way: its box, the diagonals it may use (KMin .. KMax), the middle
 // diagonals of the two fronts and the diagonals each front covers now.
 struct TFronts {
-    TPos Off1, Lim1, Off2, Lim2;
-    TPos Dmin, Dmax, Fmid, Bmid;
+    TPos XBegin, XEnd, YBegin, YEnd;
+    TPos KMin, KMax, ForwardMid, BackwardMid;
     bool Odd;
-    TPos Fmin, Fmax, Bmin, Bmax;
+    TPos ForwardLo, ForwardHi, BackwardLo, BackwardHi;
 };
 
 class TMyersSearch
@@ -112,20 +112,21 @@ void TMyersSearch::Run(bool Minimal, TSpan Old, const TKeptLines &OldKept, TSpan
         TBox box = pending.back();
         pending.pop_back();
         // The snakes at the two corners belong to no split.
-        while (box.Off1 < box.Lim1 && box.Off2 < box.Lim2 && fA[box.Off1] == fB[box.Off2])
-            ++box.Off1, ++box.Off2;
-        while (box.Off1 < box.Lim1 && box.Off2 < box.Lim2 && fA[box.Lim1 - 1] == fB[box.Lim2 - 1])
-            --box.Lim1, --box.Lim2;
-        if (box.Off1 == box.Lim1) {
-            for (TPos k = box.Off2; k < box.Lim2; ++k)
-                New.Changed[NewKept.At[std::size_t(k)]] = 1;
-        } else if (box.Off2 == box.Lim2) {
-            for (TPos k = box.Off1; k < box.Lim1; ++k)
-                Old.Changed[OldKept.At[std::size_t(k)]] = 1;
+        while (box.XBegin < box.XEnd && box.YBegin < box.YEnd && fA[box.XBegin] == fB[box.YBegin])
+            ++box.XBegin, ++box.YBegin;
+        while (box.XBegin < box.XEnd && box.YBegin < box.YEnd &&
+               fA[box.XEnd - 1] == fB[box.YEnd - 1])
+            --box.XEnd, --box.YEnd;
+        if (box.XBegin == box.XEnd) {
+            for (TPos i = box.YBegin; i < box.YEnd; ++i)
+                New.Changed[NewKept.At[std::size_t(i)]] = 1;
+        } else if (box.YBegin == box.YEnd) {
+            for (TPos i = box.XBegin; i < box.XEnd; ++i)
+                Old.Changed[OldKept.At[std::size_t(i)]] = 1;
         } else {
             const TSplitPoint at = Split(box);
-            pending.push_back({at.I1, box.Lim1, at.I2, box.Lim2, at.MinHi});
-            pending.push_back({box.Off1, at.I1, box.Off2, at.I2, at.MinLo});
+            pending.push_back({at.X, box.XEnd, at.Y, box.YEnd, at.MinimalAfter});
+            pending.push_back({box.XBegin, at.X, box.YBegin, at.Y, at.MinimalBefore});
         }
     }
 }
@@ -133,19 +134,19 @@ void TMyersSearch::Run(bool Minimal, TSpan Old, const TKeptLines &OldKept, TSpan
 TSplitPoint TMyersSearch::Split(const TBox &Box)
 {
     TFronts f{};
-    f.Off1 = Box.Off1;
-    f.Lim1 = Box.Lim1;
-    f.Off2 = Box.Off2;
-    f.Lim2 = Box.Lim2;
-    f.Dmin = Box.Off1 - Box.Lim2;
-    f.Dmax = Box.Lim1 - Box.Off2;
-    f.Fmid = Box.Off1 - Box.Off2;
-    f.Bmid = Box.Lim1 - Box.Lim2;
-    f.Odd = ((f.Fmid - f.Bmid) & 1) != 0;
-    f.Fmin = f.Fmax = f.Fmid;
-    f.Bmin = f.Bmax = f.Bmid;
-    fForward[f.Fmid] = f.Off1;
-    fBackward[f.Bmid] = f.Lim1;
+    f.XBegin = Box.XBegin;
+    f.XEnd = Box.XEnd;
+    f.YBegin = Box.YBegin;
+    f.YEnd = Box.YEnd;
+    f.KMin = Box.XBegin - Box.YEnd;
+    f.KMax = Box.XEnd - Box.YBegin;
+    f.ForwardMid = Box.XBegin - Box.YBegin;
+    f.BackwardMid = Box.XEnd - Box.YEnd;
+    f.Odd = ((f.ForwardMid - f.BackwardMid) & 1) != 0;
+    f.ForwardLo = f.ForwardHi = f.ForwardMid;
+    f.BackwardLo = f.BackwardHi = f.BackwardMid;
+    fForward[f.ForwardMid] = f.XBegin;
+    fBackward[f.BackwardMid] = f.XEnd;
 
     TSplitPoint at;
     for (TPos cost = 1;; ++cost) {
@@ -166,36 +167,36 @@ TSplitPoint TMyersSearch::Split(const TBox &Box)
 // into the front could change F, which would then be read again on every diagonal.
 bool TMyersSearch::GrowForward(TFronts &F, bool &GotSnake, TSplitPoint &At)
 {
-    TPos *const kvdf = fForward;
-    const TPos *const kvdb = fBackward;
+    TPos *const forward = fForward;
+    const TPos *const backward = fBackward;
     const uint32_t *const a = fA, *const b = fB;
-    const TPos lim1 = F.Lim1, lim2 = F.Lim2;
+    const TPos xEnd = F.XEnd, yEnd = F.YEnd;
     // A front at the box's edge turns inward, so its diagonals keep one parity; the
     // diagonal beyond each end holds a value that never wins.
-    TPos fmin = F.Fmin, fmax = F.Fmax;
-    if (fmin > F.Dmin)
-        kvdf[--fmin - 1] = -1;
+    TPos lo = F.ForwardLo, hi = F.ForwardHi;
+    if (lo > F.KMin)
+        forward[--lo - 1] = -1;
     else
-        ++fmin;
-    if (fmax < F.Dmax)
-        kvdf[++fmax + 1] = -1;
+        ++lo;
+    if (hi < F.KMax)
+        forward[++hi + 1] = -1;
     else
-        --fmax;
-    F.Fmin = fmin;
-    F.Fmax = fmax;
+        --hi;
+    F.ForwardLo = lo;
+    F.ForwardHi = hi;
     // The fronts can only meet here when their middles differ in parity.
-    const TPos bmin = F.Odd ? F.Bmin : kLineMax, bmax = F.Bmax;
+    const TPos meetLo = F.Odd ? F.BackwardLo : kLineMax, meetHi = F.BackwardHi;
     bool snake = false;
-    for (TPos d = fmax; d >= fmin; d -= 2) {
-        TPos i1 = kvdf[d - 1] >= kvdf[d + 1] ? kvdf[d - 1] + 1 : kvdf[d + 1];
-        const TPos from = i1;
-        TPos i2 = i1 - d;
-        while (i1 < lim1 && i2 < lim2 && a[i1] == b[i2])
-            ++i1, ++i2;
-        snake |= i1 - from > kSnakeCount;
-        kvdf[d] = i1;
-        if (bmin <= d && d <= bmax && kvdb[d] <= i1) {
-            At = {i1, i2, true, true};
+    for (TPos k = hi; k >= lo; k -= 2) {
+        TPos x = forward[k - 1] >= forward[k + 1] ? forward[k - 1] + 1 : forward[k + 1];
+        const TPos from = x;
+        TPos y = x - k;
+        while (x < xEnd && y < yEnd && a[x] == b[y])
+            ++x, ++y;
+        snake |= x - from > kSnakeCount;
+        forward[k] = x;
+        if (meetLo <= k && k <= meetHi && backward[k] <= x) {
+            At = {x, y, true, true};
             return true;
         }
     }
@@ -205,33 +206,33 @@ bool TMyersSearch::GrowForward(TFronts &F, bool &GotSnake, TSplitPoint &At)
 
 bool TMyersSearch::GrowBackward(TFronts &F, bool &GotSnake, TSplitPoint &At)
 {
-    TPos *const kvdb = fBackward;
-    const TPos *const kvdf = fForward;
+    TPos *const backward = fBackward;
+    const TPos *const forward = fForward;
     const uint32_t *const a = fA, *const b = fB;
-    const TPos off1 = F.Off1, off2 = F.Off2;
-    TPos bmin = F.Bmin, bmax = F.Bmax;
-    if (bmin > F.Dmin)
-        kvdb[--bmin - 1] = kLineMax;
+    const TPos xBegin = F.XBegin, yBegin = F.YBegin;
+    TPos lo = F.BackwardLo, hi = F.BackwardHi;
+    if (lo > F.KMin)
+        backward[--lo - 1] = kLineMax;
     else
-        ++bmin;
-    if (bmax < F.Dmax)
-        kvdb[++bmax + 1] = kLineMax;
+        ++lo;
+    if (hi < F.KMax)
+        backward[++hi + 1] = kLineMax;
     else
-        --bmax;
-    F.Bmin = bmin;
-    F.Bmax = bmax;
-    const TPos fmin = F.Odd ? kLineMax : F.Fmin, fmax = F.Fmax;
+        --hi;
+    F.BackwardLo = lo;
+    F.BackwardHi = hi;
+    const TPos meetLo = F.Odd ? kLineMax : F.ForwardLo, meetHi = F.ForwardHi;
     bool snake = false;
-    for (TPos d = bmax; d >= bmin; d -= 2) {
-        TPos i1 = kvdb[d - 1] < kvdb[d + 1] ? kvdb[d - 1] : kvdb[d + 1] - 1;
-        const TPos from = i1;
-        TPos i2 = i1 - d;
-        while (i1 > off1 && i2 > off2 && a[i1 - 1] == b[i2 - 1])
-            --i1, --i2;
-        snake |= from - i1 > kSnakeCount;
-        kvdb[d] = i1;
-        if (fmin <= d && d <= fmax && i1 <= kvdf[d]) {
-            At = {i1, i2, true, true};
+    for (TPos k = hi; k >= lo; k -= 2) {
+        TPos x = backward[k - 1] < backward[k + 1] ? backward[k - 1] : backward[k + 1] - 1;
+        const TPos from = x;
+        TPos y = x - k;
+        while (x > xBegin && y > yBegin && a[x - 1] == b[y - 1])
+            --x, --y;
+        snake |= from - x > kSnakeCount;
+        backward[k] = x;
+        if (meetLo <= k && k <= meetHi && x <= forward[k]) {
+            At = {x, y, true, true};
             return true;
         }
     }
@@ -245,44 +246,46 @@ bool TMyersSearch::GrowBackward(TFronts &F, bool &GotSnake, TSplitPoint &At)
 bool TMyersSearch::TakeGoodSnake(const TFronts &F, TPos Cost, TSplitPoint &At) const
 {
     TPos best = 0;
-    for (TPos d = F.Fmax; d >= F.Fmin; d -= 2) {
-        const TPos i1 = fForward[d], i2 = i1 - d;
-        const TPos v = (i1 - F.Off1) + (i2 - F.Off2) - (d > F.Fmid ? d - F.Fmid : F.Fmid - d);
-        if (v > kHeuristicFactor * Cost && v > best && F.Off1 + kSnakeCount <= i1 && i1 < F.Lim1 &&
-            F.Off2 + kSnakeCount <= i2 && i2 < F.Lim2) {
-            TPos k = 1;
-            while (k <= kSnakeCount && fA[i1 - k] == fB[i2 - k])
-                ++k;
-            if (k > kSnakeCount) {
+    for (TPos k = F.ForwardHi; k >= F.ForwardLo; k -= 2) {
+        const TPos x = fForward[k], y = x - k;
+        const TPos v = (x - F.XBegin) + (y - F.YBegin) -
+                       (k > F.ForwardMid ? k - F.ForwardMid : F.ForwardMid - k);
+        if (v > kHeuristicFactor * Cost && v > best && F.XBegin + kSnakeCount <= x && x < F.XEnd &&
+            F.YBegin + kSnakeCount <= y && y < F.YEnd) {
+            TPos n = 1;
+            while (n <= kSnakeCount && fA[x - n] == fB[y - n])
+                ++n;
+            if (n > kSnakeCount) {
                 best = v;
-                At.I1 = i1;
-                At.I2 = i2;
+                At.X = x;
+                At.Y = y;
             }
         }
     }
     if (best > 0) {
-        At.MinLo = true;
-        At.MinHi = false;
+        At.MinimalBefore = true;
+        At.MinimalAfter = false;
         return true;
     }
-    for (TPos d = F.Bmax; d >= F.Bmin; d -= 2) {
-        const TPos i1 = fBackward[d], i2 = i1 - d;
-        const TPos v = (F.Lim1 - i1) + (F.Lim2 - i2) - (d > F.Bmid ? d - F.Bmid : F.Bmid - d);
-        if (v > kHeuristicFactor * Cost && v > best && F.Off1 < i1 && i1 <= F.Lim1 - kSnakeCount &&
-            F.Off2 < i2 && i2 <= F.Lim2 - kSnakeCount) {
-            TPos k = 0;
-            while (k < kSnakeCount && fA[i1 + k] == fB[i2 + k])
-                ++k;
-            if (k == kSnakeCount) {
+    for (TPos k = F.BackwardHi; k >= F.BackwardLo; k -= 2) {
+        const TPos x = fBackward[k], y = x - k;
+        const TPos v = (F.XEnd - x) + (F.YEnd - y) -
+                       (k > F.BackwardMid ? k - F.BackwardMid : F.BackwardMid - k);
+        if (v > kHeuristicFactor * Cost && v > best && F.XBegin < x && x <= F.XEnd - kSnakeCount &&
+            F.YBegin < y && y <= F.YEnd - kSnakeCount) {
+            TPos n = 0;
+            while (n < kSnakeCount && fA[x + n] == fB[y + n])
+                ++n;
+            if (n == kSnakeCount) {
                 best = v;
-                At.I1 = i1;
-                At.I2 = i2;
+                At.X = x;
+                At.Y = y;
             }
         }
     }
     if (best > 0) {
-        At.MinLo = false;
-        At.MinHi = true;
+        At.MinimalBefore = false;
+        At.MinimalAfter = true;
         return true;
     }
     return false;
@@ -292,29 +295,29 @@ bool TMyersSearch::TakeGoodSnake(const TFronts &F, TPos Cost, TSplitPoint &At) c
 // front; the backward front wins a tie.
 TSplitPoint TMyersSearch::TakeFurthest(const TFronts &F) const
 {
-    TPos fbest = -1, fbest1 = -1;
-    for (TPos d = F.Fmax; d >= F.Fmin; d -= 2) {
-        TPos i1 = std::min(fForward[d], F.Lim1), i2 = i1 - d;
-        if (F.Lim2 < i2)
-            i1 = F.Lim2 + d, i2 = F.Lim2;
-        if (fbest < i1 + i2) {
-            fbest = i1 + i2;
-            fbest1 = i1;
+    TPos bestForward = -1, bestForwardX = -1;
+    for (TPos k = F.ForwardHi; k >= F.ForwardLo; k -= 2) {
+        TPos x = std::min(fForward[k], F.XEnd), y = x - k;
+        if (F.YEnd < y)
+            x = F.YEnd + k, y = F.YEnd;
+        if (bestForward < x + y) {
+            bestForward = x + y;
+            bestForwardX = x;
         }
     }
-    TPos bbest = kLineMax, bbest1 = kLineMax;
-    for (TPos d = F.Bmax; d >= F.Bmin; d -= 2) {
-        TPos i1 = std::max(F.Off1, fBackward[d]), i2 = i1 - d;
-        if (i2 < F.Off2)
-            i1 = F.Off2 + d, i2 = F.Off2;
-        if (i1 + i2 < bbest) {
-            bbest = i1 + i2;
-            bbest1 = i1;
+    TPos bestBackward = kLineMax, bestBackwardX = kLineMax;
+    for (TPos k = F.BackwardHi; k >= F.BackwardLo; k -= 2) {
+        TPos x = std::max(F.XBegin, fBackward[k]), y = x - k;
+        if (y < F.YBegin)
+            x = F.YBegin + k, y = F.YBegin;
+        if (x + y < bestBackward) {
+            bestBackward = x + y;
+            bestBackwardX = x;
         }
     }
-    if ((F.Lim1 + F.Lim2) - bbest < fbest - (F.Off1 + F.Off2))
-        return {fbest1, fbest - fbest1, true, false};
-    return {bbest1, bbest - bbest1, false, true};
+    if ((F.XEnd + F.YEnd) - bestBackward < bestForward - (F.XBegin + F.YBegin))
+        return {bestForwardX, bestForward - bestForwardX, true, false};
+    return {bestBackwardX, bestBackward - bestBackwardX, false, true};
 }
 
 } // namespace
