@@ -1,7 +1,11 @@
 #include "KeyScript.h"
 
+#include "Diff.h"
+#include "ZurediViveForm.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -9,6 +13,47 @@
 #include <QWidget>
 
 namespace {
+
+// The widget a person's next key would reach.
+QWidget *KeyTarget(QWidget *Window)
+{
+    // A modal box takes the keys, as it takes a person's, also where the platform has not
+    // made it the active window.
+    QWidget *target = QApplication::activeModalWidget();
+    if (target && target->focusWidget())
+        target = target->focusWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target && Window) {
+        // Once a box has closed, the offscreen platform gives the window back no focus; a
+        // person's window would have it again, and its shortcuts with it.
+        QApplication::setActiveWindow(Window);
+        target = Window->focusWidget() ? Window->focusWidget() : Window;
+    }
+    return target;
+}
+
+// The character a key types, if any.
+QString KeyText(QKeyCombination Key)
+{
+    const Qt::KeyboardModifiers mods = Key.keyboardModifiers();
+    if ((mods & ~Qt::ShiftModifier) || Key.key() < Qt::Key_Space || Key.key() > 0xFF)
+        return QString();
+    const QChar c(Key.key());
+    return mods & Qt::ShiftModifier ? c.toUpper() : c.toLower();
+}
+
+// Keys named as QKeySequence names them, separated by blanks.
+QList<QKeyCombination> ParseKeys(const QString &Script)
+{
+    QList<QKeyCombination> keys;
+    for (const QString &name : Script.split(u' ', Qt::SkipEmptyParts)) {
+        const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
+        for (int i = 0; i < sequence.count(); ++i)
+            keys << sequence[i];
+    }
+    return keys;
+}
 
 class TKeyScript : public QObject
 {
@@ -34,25 +79,9 @@ private:
         if (fKeys.isEmpty())
             return;
         const QKeyCombination key = fKeys.takeFirst();
-        // A modal box takes the keys, as it takes a person's, also where the platform has
-        // not made it the active window.
-        QWidget *target = QApplication::activeModalWidget();
-        if (target && target->focusWidget())
-            target = target->focusWidget();
-        if (!target)
-            target = QApplication::focusWidget();
-        if (!target && fWindow) {
-            // Once a box has closed, the offscreen platform gives the window back no focus;
-            // a person's window would have it again, and its shortcuts with it.
-            QApplication::setActiveWindow(fWindow);
-            target = fWindow->focusWidget() ? fWindow->focusWidget() : fWindow.data();
-        }
-        QString text;
+        QWidget *target = KeyTarget(fWindow);
+        const QString text = KeyText(key);
         const Qt::KeyboardModifiers mods = key.keyboardModifiers();
-        if (!(mods & ~Qt::ShiftModifier) && key.key() >= Qt::Key_Space && key.key() <= 0xFF) {
-            const QChar c(key.key());
-            text = mods & Qt::ShiftModifier ? c.toUpper() : c.toLower();
-        }
         QPointer<QWidget> guard(target);
         // A key may run a nested event loop (a read, a dialog) in which the next keys are
         // typed; the script must outlive every key still being handled, so only the
@@ -84,13 +113,33 @@ private:
 
 void StartKeyScript(QWidget *Window)
 {
-    const QString script = qEnvironmentVariable("DRAVLIN_TEST_KEYS");
-    QList<QKeyCombination> keys;
-    for (const QString &name : script.split(u' ', Qt::SkipEmptyParts)) {
-        const QKeySequence sequence = QKeySequence::fromString(name, QKeySequence::PortableText);
-        for (int i = 0; i < sequence.count(); ++i)
-            keys << sequence[i];
-    }
+    QList<QKeyCombination> keys = ParseKeys(qEnvironmentVariable("DRAVLIN_TEST_KEYS"));
     if (!keys.isEmpty())
         new TKeyScript(Window, std::move(keys));
+}
+
+void StartPumpKeys(TLxZurediViveForm *Form)
+{
+    const QList<QKeyCombination> keys = ParseKeys(qEnvironmentVariable("DRAVLIN_TEST_PUMP_KEYS"));
+    if (keys.isEmpty())
+        return;
+    QPointer<QWidget> window(Form);
+    Form->Diff->setPumpHook([window, left = keys, since = QElapsedTimer()]() mutable {
+        if (!left.isEmpty()) {
+            const QKeyCombination key = left.takeFirst();
+            const QString text = KeyText(key);
+            QPointer<QWidget> target(KeyTarget(window));
+            QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
+            QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
+            if (target)
+                QCoreApplication::sendEvent(target, &press);
+            if (target)
+                QCoreApplication::sendEvent(target, &release);
+        }
+        // As the window's own pump: the event loop runs every few milliseconds.
+        if (!since.isValid() || since.elapsed() >= 10) {
+            since.start();
+            QApplication::processEvents(QEventLoop::AllEvents);
+        }
+    });
 }

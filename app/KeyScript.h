@@ -5,6 +5,12 @@
 #pragma once
 
 class QWidget;
+class TLxZurediViveForm;
 
 // Window receives the keys while no widget has the focus.
 void StartKeyScript(QWidget *Window);
+
+// With DRAVLIN_TEST_PUMP_KEYS set (keys as above), the keys are typed while the window
+// compares instead: one at each pump of its comparison engine, from the first on, as a
+// person's keys reach a window whose comparison is under way. Unset, it does nothing.
+void StartPumpKeys(TLxZurediViveForm *Form);

@@ -1,5 +1,6 @@
 #include "ThreeWayStart.h"
 
+#include "ActionList.h"
 #include "BackgroundWork.h"
 #include "LxError.h"
 #include "MergeRows.h"
@@ -8,26 +9,34 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 // Swallows the window's keyboard and mouse input while it lives: the window paints and can
-// be closed, but no command runs on a window the three-way start is about to fill.
+// be closed, but no command runs on a window the three-way start is about to fill. Closing
+// is the one command taken, by its keys too, as at any other moment of the start.
 class TInputHold : public QObject
 {
 public:
-    TInputHold() { qApp->installEventFilter(this); }
+    explicit TInputHold(TLxZurediViveForm &Form) : fForm(Form) { qApp->installEventFilter(this); }
     ~TInputHold() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         switch (Event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+            // A key reaches the window and then its focus widget, first as a shortcut: the
+            // window is closed once.
+            if (CloseKey(*static_cast<QKeyEvent *>(Event)) && fForm.isVisible())
+                fForm.close();
+            return true;
+        case QEvent::KeyRelease:
         case QEvent::Shortcut:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -39,6 +48,16 @@ protected:
             return QObject::eventFilter(Watched, Event);
         }
     }
+
+private:
+    bool CloseKey(const QKeyEvent &Key) const
+    {
+        const QKeySequence pressed(Key.keyCombination());
+        const QList<QKeySequence> keys = fForm.Actions->actClose->shortcuts();
+        return std::find(keys.begin(), keys.end(), pressed) != keys.end();
+    }
+
+    TLxZurediViveForm &fForm;
 };
 
 } // namespace
@@ -82,7 +101,7 @@ void StartThreeWayInWindow(TLxZurediViveForm &Form, const TCommandLine &CommandL
 {
     if (!Merge.Merged) {
         {
-            const TInputHold hold;
+            const TInputHold hold(Form);
             try {
                 RunOffWindowThread(
                     [&] { MergeThreeWay(Merge, CommandLine.Files[0], CommandLine.Files[1]); });

@@ -48,6 +48,9 @@ int main(int argc, char **argv)
         TLxZurediViveForm form;
         dmLxSharedImages();
         form.show();
+#ifdef DRAVLIN_KEY_SCRIPT
+        StartPumpKeys(&form);
+#endif
         QTimer::singleShot(0, &form, [&] {
             if (!commandLine.Base.isEmpty())
                 StartThreeWayInWindow(form, commandLine, threeWay);

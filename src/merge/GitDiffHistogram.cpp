@@ -194,33 +194,34 @@ int THistogramSearch::TryRuns(const TRegion &R, int B, TRegion &Best)
     fHasCommon = true;
     if (count > fBestCount)
         return next;
-    for (int as = fFirst[id];;) {
-        int np = fNext[std::size_t(as)];
-        int bs = B, ae = as, be = B;
+    for (int at = fFirst[id];;) {
+        int nextAt = fNext[std::size_t(at)];
+        TRegion run{at, at, B, B};
         uint32_t rarest = count;
-        while (R.First1 < as && R.First2 < bs && Same(as - 1, bs - 1)) {
-            --as, --bs;
+        while (R.First1 < run.First1 && R.First2 < run.First2 &&
+               Same(run.First1 - 1, run.First2 - 1)) {
+            --run.First1, --run.First2;
             if (rarest > 1)
-                rarest = std::min(rarest, CountAt(as));
+                rarest = std::min(rarest, CountAt(run.First1));
         }
-        while (ae < R.Last1 && be < R.Last2 && Same(ae + 1, be + 1)) {
-            ++ae, ++be;
+        while (run.Last1 < R.Last1 && run.Last2 < R.Last2 && Same(run.Last1 + 1, run.Last2 + 1)) {
+            ++run.Last1, ++run.Last2;
             if (rarest > 1)
-                rarest = std::min(rarest, CountAt(ae));
+                rarest = std::min(rarest, CountAt(run.Last1));
         }
-        if (next <= be)
-            next = be + 1;
-        if (Best.Last1 - Best.First1 < ae - as || rarest < fBestCount) {
-            Best = {as, ae, bs, be};
+        if (next <= run.Last2)
+            next = run.Last2 + 1;
+        if (Best.Last1 - Best.First1 < run.Last1 - run.First1 || rarest < fBestCount) {
+            Best = run;
             fBestCount = rarest;
             fFound = true;
         }
-        // The next occurrence past this run.
-        while (np != kNone && np <= ae)
-            np = fNext[std::size_t(np)];
-        if (np == kNone)
+        // The next occurrence of the line past this run.
+        while (nextAt != kNone && nextAt <= run.Last1)
+            nextAt = fNext[std::size_t(nextAt)];
+        if (nextAt == kNone)
             return next;
-        as = np;
+        at = nextAt;
     }
 }
 

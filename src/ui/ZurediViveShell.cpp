@@ -47,9 +47,10 @@ void TLxZurediViveForm::ActionListUpdate()
 {
     TActionList &a = *Actions;
     if (fComparing) {
-        // Only the abort command may run while the engine pumps the event loop.
+        // Only aborting may run while the engine pumps the event loop, and closing, which
+        // aborts too: a close refused here would be a key or a click lost.
         for (QAction *action : a.All())
-            action->setEnabled(action == a.actCancel);
+            action->setEnabled(action == a.actCancel || action == a.actClose);
         mnuMergeOptions->menuAction()->setEnabled(false);
         tbMerge->setEnabled(false);
         return;

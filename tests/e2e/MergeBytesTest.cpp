@@ -3,8 +3,7 @@
 // chosen from the File menu. All of them write the same bytes, and those are LOCAL's file
 // as it was read with the merge's changes in it.
 #include "E2EFixture.h"
-
-#include <QProcess>
+#include "ProgramRun.h"
 
 using namespace e2e;
 
@@ -40,28 +39,10 @@ std::string Hex(const QByteArray &bytes)
 class MergeBytes : public E2ETest
 {
 protected:
-    // The built program in the work folder, with this test's settings; the keys are typed
-    // once the window is up. The exit status, -1 when it did not end.
-    int Program(const QStringList &args, const QString &keys = {})
+    // The built program in the work folder; the keys are typed once the window is up.
+    int Program(const QStringList &args, const QString &keys)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", home.path());
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.remove("DRAVLIN_TEST_KEYS");
-        if (!keys.isEmpty())
-            env.insert("DRAVLIN_TEST_KEYS", keys);
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(work.path());
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(DRAVLIN_BINARY, args);
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "Dravlin " << args.join(' ').toStdString() << " did not end";
-            return -1;
-        }
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return RunProgram(work.path(), home.path(), args, {{"DRAVLIN_TEST_KEYS", keys}});
     }
     QString In(const QString &name) { return work.filePath(name); }
 };

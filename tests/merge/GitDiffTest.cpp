@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -90,14 +91,15 @@ struct TClasses {
 
 TClasses Classify(const QByteArrayList &Old, const QByteArrayList &New, bool Spread)
 {
-    std::map<QByteArray, uint32_t> order;
+    QHash<QByteArray, uint32_t> order;
     for (const QByteArrayList *text : {&New, &Old})
         for (const QByteArray &line : *text)
-            order.emplace(line, uint32_t(order.size()));
+            if (!order.contains(line))
+                order.insert(line, uint32_t(order.size()));
     TClasses c;
     c.Count = Spread ? 0x80000000u : uint32_t(order.size());
     const auto id = [&](const QByteArray &line) {
-        const uint32_t k = order.at(line);
+        const uint32_t k = order.value(line);
         return Spread ? (k * 2654435761u) & 0x7FFFFFFFu : c.Count - 1 - k;
     };
     for (const QByteArray &line : Old)
@@ -400,6 +402,24 @@ TEST(GitDiffAgainstGit, LargerGeneratedTexts)
     }
     pairs.push_back({"long runs between dense changes", Join(big), Join(bigChanged)});
     ExpectSameAsGit(pairs);
+}
+
+// A line that occurs 1,500 times in the new text counts as "many" for the old one, as long
+// as the old one has 2^20 lines or more, only because git caps that limit at 1,024: so the
+// old text's one "x", amid lines of its own, is discarded, and does not match one of the
+// new "x" lines. Only Myers and minimal discard lines before their search.
+TEST(GitDiffAgainstGit, DiscardLimitOfAMillionLineText)
+{
+    QByteArray common;
+    for (int i = 0; i < (1 << 20); ++i)
+        common += "c" + QByteArray::number(i) + "\n";
+    QByteArrayList before{"old start"};
+    for (int i = 0; i < 41; ++i)
+        before << (i == 20 ? QByteArray("x") : "p" + QByteArray::number(i));
+    const TTextPair pair{"x amid old lines, and 1,500 times new",
+                         Join(before) + common + "old end\n",
+                         "new start\n" + QByteArray("x\n").repeated(1500) + common + "new end\n"};
+    ExpectSameAsGit({pair}, {TDiffAlgorithm::Myers, TDiffAlgorithm::Minimal});
 }
 
 // Old holds, after a line U1, a stretch of 65 lines whose classes (numbered as git numbers

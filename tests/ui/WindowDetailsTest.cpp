@@ -29,11 +29,13 @@ TEST_F(WindowTest, TheToolBarRefusesWhatCannotRunFromTheStartOfAComparison)
     form->Diff->setPumpHook([&] {
         if (++pumps != 1)
             return;
-        // What the tool bar and the menus show at the first pump, before any idle moment.
+        // What the tool bar and the menus show at the first pump, before any idle moment:
+        // aborting and closing, nothing else.
         for (QAction *action : {A().actCompare, A().actCompareEx, A().actSplitHorizontally,
-                                A().actFont, A().actClose, A().actOpen1, A().actPaste2})
+                                A().actFont, A().actOpen1, A().actPaste2})
             EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
         EXPECT_TRUE(A().actCancel->isEnabled());
+        EXPECT_TRUE(A().actClose->isEnabled());
         EXPECT_FALSE(form->tbMerge->isEnabled());
     });
     ASSERT_TRUE(Run(A().actCompare));
