@@ -22,13 +22,13 @@ constexpr uint32_t kUnnumbered = UINT32_MAX;
 class TDenseClasses
 {
 public:
-    TDenseClasses(const uint32_t *Old, int OldCount, const uint32_t *New, int NewCount,
+    TDenseClasses(const uint32_t *OldIds, int OldCount, const uint32_t *NewIds, int NewCount,
                   uint32_t ClassCount)
         : Old(std::size_t(OldCount)), New(std::size_t(NewCount))
     {
         const std::size_t lines = std::size_t(OldCount) + std::size_t(NewCount);
-        // A direct table while the caller's classes are few next to the lines, else a hash
-        // table sized by the lines.
+        // A direct table while the caller's classes are few next to the lines (a table of
+        // a thousand entries costs nothing either way), else a hash table sized by them.
         if (ClassCount <= 2 * lines + 1024) {
             std::vector<uint32_t> number(ClassCount, kUnnumbered);
             const auto renumber = [&](uint32_t Id) {
@@ -37,10 +37,11 @@ public:
                     n = Count++;
                 return n;
             };
-            Fill(Old, New, OldCount, NewCount, renumber);
+            Fill(OldIds, NewIds, OldCount, NewCount, renumber);
         } else {
             THashNumbers numbers(lines);
-            Fill(Old, New, OldCount, NewCount, [&](uint32_t Id) { return numbers.Of(Id, Count); });
+            Fill(OldIds, NewIds, OldCount, NewCount,
+                 [&](uint32_t Id) { return numbers.Of(Id, Count); });
         }
     }
 
@@ -48,7 +49,8 @@ public:
     uint32_t Count = 0;
 
 private:
-    // Open addressing on Id + 1 (0: an empty slot), at most half full.
+    // Open addressing on Id + 1 (0: an empty slot), at most half full; the slot from the
+    // top bits of Id times 2^64 / the golden ratio, which spreads runs of ids apart.
     class THashNumbers
     {
     public:

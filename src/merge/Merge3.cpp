@@ -6,8 +6,9 @@
 #include "Merge3.h"
 
 #include "Hunks.h"
+#include "MergeClasses.h"
 
-#include "HashLine.h"
+#include "Diff.h"
 #include "LxAssert.h"
 
 #include <memory>
@@ -27,28 +28,23 @@ struct TChunk {
     int End(int t) const { return i[t] + chg[t]; }
 };
 
-// The texts as the rules compare them: a fingerprint per line for the searches, the lines
-// themselves where two lines must really be equal.
+// The texts as the rules compare them: a class per line (equal exactly when the lines
+// are) for the diffs and for every "same line" the rules ask about, the lines themselves
+// only where letters and digits are counted.
 class TMergeLines
 {
 public:
-    explicit TMergeLines(const TMergeInput &Input) : fInput(Input), fPrints(Input.Prints)
+    TMergeLines(const TMergeInput &Input, TDiffAlgorithm Algorithm)
+        : fInput(Input), fClasses(ClassifyMergeLines(Input)), fAlgorithm(Algorithm)
     {
-        // Missing fingerprints are made two texts at a time.
-        std::jthread other([this] {
-            for (int t : {mtLocal, mtRemote})
-                if (!fPrints[t])
-                    fPrints[t] = MergePrints(fInput.Lines[t], fInput.FinalBreak[t]);
-        });
-        if (!fPrints[mtBase])
-            fPrints[mtBase] = MergePrints(fInput.Lines[mtBase], fInput.FinalBreak[mtBase]);
     }
     int Count(int t) const { return int(fInput.Count(t)); }
-    const uint32_t *Prints(int t) const { return fPrints[t].get(); }
-    bool Same(int ta, int a, int tb, int b) const
+    bool Same(int ta, int a, int tb, int b) const { return fClasses.Same(ta, a, tb, b); }
+    // The diff of lines a .. a+na-1 of text ta with lines b .. b+nb-1 of text tb.
+    std::vector<THunk> Diff(int ta, int a, int na, int tb, int b, int nb) const
     {
-        return fPrints[ta][a] == fPrints[tb][b] && Unterminated(ta, a) == Unterminated(tb, b) &&
-               fInput.Lines[ta].Line(a) == fInput.Lines[tb].Line(b);
+        return GitDiffHunks(fClasses.Of[ta].data() + a, na, fClasses.Of[tb].data() + b, nb,
+                            fClasses.Count, fAlgorithm);
     }
     // Letters and digits as git counts them: ASCII only.
     bool HasAlnum(int t, int i) const
@@ -64,12 +60,9 @@ public:
     }
 
 private:
-    bool Unterminated(int t, int i) const
-    {
-        return !fInput.FinalBreak[t] && i == Count(t) - 1;
-    }
     const TMergeInput &fInput;
-    std::array<std::shared_ptr<const uint32_t[]>, 3> fPrints;
+    TMergeClasses fClasses;
+    TDiffAlgorithm fAlgorithm;
 };
 
 // A change or conflict goes onto the list; one that overlaps or touches the last one in
@@ -192,9 +185,8 @@ std::vector<TChunk> NarrowConflicts(const std::vector<TChunk> &chunks, const TMe
             out.push_back(m);
             continue;
         }
-        const std::vector<THunk> diff =
-            DiffHunks(lines.Prints(mtLocal) + m.i[mtLocal], m.chg[mtLocal],
-                      lines.Prints(mtRemote) + m.i[mtRemote], m.chg[mtRemote]);
+        const std::vector<THunk> diff = lines.Diff(mtLocal, m.i[mtLocal], m.chg[mtLocal],
+                                                   mtRemote, m.i[mtRemote], m.chg[mtRemote]);
         if (diff.empty()) {
             out.push_back(TChunk{TChunkMode::Same, m.i, m.chg});
             continue;
@@ -249,11 +241,12 @@ std::vector<TChunk> TrimConflictEnds(const std::vector<TChunk> &chunks, const TM
 
 // Step 3 (merge style). Conflicts a few lines apart are better judged as one: the user
 // reads them together anyway, and a resolution often spans both. Git joins two conflicts
-// when at most three merged lines stand between them, or only lines without a letter or a
-// digit (braces, blank lines), which carry no meaning of their own. Lines narrowed out of
-// a conflict count as merged lines here; any other change between two conflicts keeps
-// them apart.
-std::vector<TChunk> JoinNearConflicts(const std::vector<TChunk> &chunks, const TMergeLines &lines)
+// when at most three merged lines stand between them or, at merge-file's level, only lines
+// without a letter or a digit (braces, blank lines), which carry no meaning of their own.
+// Lines narrowed out of a conflict count as merged lines here; any other change between
+// two conflicts keeps them apart.
+std::vector<TChunk> JoinNearConflicts(const std::vector<TChunk> &chunks, const TMergeLines &lines,
+                                      TMergeLevel level)
 {
     std::vector<TChunk> out;
     out.reserve(chunks.size());
@@ -268,10 +261,10 @@ std::vector<TChunk> JoinNearConflicts(const std::vector<TChunk> &chunks, const T
                 if (n == chunks.size() || chunks[n].Mode != TChunkMode::Conflict)
                     break;
                 const int begin = m.End(mtLocal), end = chunks[n].i[mtLocal];
-                bool alnum = false;
-                for (int line = begin; line < end && !alnum && end - begin > 3; ++line)
-                    alnum = lines.HasAlnum(mtLocal, line);
-                if (alnum)
+                bool apart = end - begin > 3 && level == TMergeLevel::Zealous;
+                for (int line = begin; line < end && !apart && end - begin > 3; ++line)
+                    apart = lines.HasAlnum(mtLocal, line);
+                if (apart)
                     break;
                 for (int t = 0; t < 3; ++t)
                     m.chg[t] = chunks[n].End(t) - m.i[t];
@@ -354,47 +347,27 @@ std::vector<TMergeRegion> BuildRegions(const std::vector<TChunk> &chunks,
 
 } // namespace
 
-std::shared_ptr<const uint32_t[]> MergePrints(const TLineStore &Lines, bool FinalBreak)
+std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, const TMergeOptions &Options)
 {
-    const qsizetype count = Lines.Count();
-    std::shared_ptr<uint32_t[]> prints(new uint32_t[std::size_t(count) + 1]);
-    for (qsizetype i = 0; i < count; ++i)
-        prints[i] = Lines.Line(i).Visit([](auto l) { return HashLine(l, false, false); });
-    // A last line without a break is another line than the same characters with one;
-    // a fixed mark keeps the two apart in the search.
-    if (count > 0 && !FinalBreak)
-        prints[count - 1] ^= 0x9E3779B9u;
-    return prints;
-}
-
-std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, TMergeStyle Style)
-{
-    LX_ASSERT(Input.BaseCount < 0 || (Style == TMergeStyle::Merge && Input.Prints[mtBase] &&
-                                      Input.Lines[mtBase].IsEmpty()));
-    const TMergeLines lines(Input);
+    for (int t = 0; t < 3; ++t)
+        if (Input.Count(t) > TDiff::MAX_LINES)
+            throw EDiffError(QStringLiteral("The texts are too long to compare: at most %1 lines "
+                                            "per text.")
+                                 .arg(TDiff::MAX_LINES));
+    const TMergeLines lines(Input, Options.Algorithm);
     std::vector<THunk> h1, h2;
     {
         // The two scripts share nothing: the second runs on a thread of its own.
-        std::exception_ptr failure;
         std::jthread second([&] {
-            try {
-                h2 = DiffHunks(lines.Prints(mtBase), lines.Count(mtBase),
-                               lines.Prints(mtRemote), lines.Count(mtRemote));
-            } catch (...) {
-                failure = std::current_exception();
-            }
+            h2 = lines.Diff(mtBase, 0, lines.Count(mtBase), mtRemote, 0, lines.Count(mtRemote));
         });
-        h1 = DiffHunks(lines.Prints(mtBase), lines.Count(mtBase), lines.Prints(mtLocal),
-                       lines.Count(mtLocal));
-        second.join();
-        if (failure)
-            std::rethrow_exception(failure);
+        h1 = lines.Diff(mtBase, 0, lines.Count(mtBase), mtLocal, 0, lines.Count(mtLocal));
     }
     std::vector<THunk> same;
     std::vector<TChunk> chunks = CollectChanges(h1, h2, lines, same);
-    switch (Style) {
+    switch (Options.Style) {
     case TMergeStyle::Merge:
-        chunks = JoinNearConflicts(NarrowConflicts(chunks, lines), lines);
+        chunks = JoinNearConflicts(NarrowConflicts(chunks, lines), lines, Options.Level);
         break;
     case TMergeStyle::Zdiff3:
         chunks = TrimConflictEnds(chunks, lines);

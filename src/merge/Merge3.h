@@ -3,10 +3,12 @@
 // from top to bottom. Pure: line stores in, plain records out; no widgets, no files.
 #pragma once
 
+#include "GitDiff.h"
 #include "LineStore.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,32 @@ enum class TMergeStyle {
     Diff3,  // also the base's lines; conflicts stay as found (no narrowing, no joining)
     Zdiff3, // also the base's lines; lines both versions begin or end with moved out
 };
+
+// How near conflicts are joined: git's two levels that narrow conflicts.
+enum class TMergeLevel {
+    Zealous,      // conflicts at most three merged lines apart are one (git merge)
+    ZealousAlnum, // also conflicts apart only by lines without a letter or digit (merge-file)
+};
+
+struct TMergeOptions {
+    TMergeStyle Style = TMergeStyle::Merge;
+    // The two-way diffs from the base, and the one that narrows a conflict.
+    TDiffAlgorithm Algorithm = TDiffAlgorithm::Myers;
+    TMergeLevel Level = TMergeLevel::ZealousAlnum;
+};
+
+// What `git merge-file` does by default, in Style.
+inline TMergeOptions MergeFileOptions(TMergeStyle Style)
+{
+    return TMergeOptions{Style, TDiffAlgorithm::Myers, TMergeLevel::ZealousAlnum};
+}
+// What `git merge` does with a file's contents (its merge-ort strategy hard-codes the
+// histogram diff and merges at the zealous level), so the window shows the conflicts git
+// left for `git mergetool`.
+inline TMergeOptions GitMergeOptions(TMergeStyle Style)
+{
+    return TMergeOptions{Style, TDiffAlgorithm::Histogram, TMergeLevel::Zealous};
+}
 
 enum class TMergeRegionKind {
     Unchanged, // the same lines in all three texts
@@ -39,34 +67,38 @@ struct TMergeRegion {
     friend bool operator==(const TMergeRegion &, const TMergeRegion &) = default;
 };
 
-// The three texts. A text whose last line has no line break gets FinalBreak false: git
-// takes such a line for a different one than the same characters with a break, so the
-// merge does too (an appended line then conflicts with a change at the end, as in git).
+// The three texts. Two lines are the same when their characters and their breaks are: a
+// line's break is part of it, as in the bytes git merges (LOCAL's CR LF against REMOTE's
+// LF is a change), and a text whose last line has no break gets FinalBreak false, so that
+// line is another one than the same characters with a break (an appended line then
+// conflicts with a change at the end, as in git).
 struct TMergeInput {
     std::array<TLineStore, 3> Lines;
     std::array<bool, 3> FinalBreak{true, true, true};
     // MergePrints of each text, for a caller that made them while reading (on a thread of
-    // its own); MergeTexts makes those missing.
+    // its own); MergeTexts makes those missing. They only find the candidates: lines are
+    // equal only when their characters are.
     std::array<std::shared_ptr<const uint32_t[]>, 3> Prints;
-    // The base's line count when Lines[mtBase] is left empty; -1 when it holds the base.
-    // The merge style never reads the base's lines, only their fingerprints, so a caller
-    // that gives Prints[mtBase] may free the base before the search: a big base then costs
-    // four bytes a line. Diff3 and Zdiff3 show the base and need its lines.
-    qsizetype BaseCount = -1;
+    // Called with a text whose lines the merge is done reading for now (it may read a few
+    // again later): a caller that maps its files can let the pages go, so that of three
+    // big files only two are ever in memory at once.
+    std::function<void(int Text)> LetGo;
 
-    qsizetype Count(int t) const
-    {
-        return t == mtBase && BaseCount >= 0 ? BaseCount : Lines[t].Count();
-    }
+    qsizetype Count(int t) const { return Lines[t].Count(); }
 };
 
-// The fingerprints the merge searches with: HashLine of each line without options (so
-// they are the window's own), the last line marked apart when it has no break. One more
-// element than lines, so a text of no lines still gets an array.
+// The fingerprints the merge finds equal lines by: HashLine of each line without options,
+// marked by the line's break (apart when the last line has none). One more element than
+// lines, so a text of no lines still gets an array.
 std::shared_ptr<const uint32_t[]> MergePrints(const TLineStore &Lines, bool FinalBreak);
 
-// The merged regions in order. Throws EDiffError when a text is beyond the engine's limit.
-std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, TMergeStyle Style);
+// The merged regions in order. Throws EDiffError when a text is beyond the diff's limit.
+std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, const TMergeOptions &Options);
+// The window's merge: as git merge merges (GitMergeOptions).
+inline std::vector<TMergeRegion> MergeTexts(const TMergeInput &Input, TMergeStyle Style)
+{
+    return MergeTexts(Input, GitMergeOptions(Style));
+}
 
 // How many regions are conflicts.
 int ConflictCount(const std::vector<TMergeRegion> &Regions);

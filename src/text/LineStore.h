@@ -101,6 +101,8 @@ public:
         return Own.Data() == View.Data() && Own.Size() == View.Size() &&
                Own.IsWide() == View.IsWide();
     }
+    // Whether every line is held one byte a character (none needed UTF-16).
+    bool AllNarrow() const { return !d || d->Wide.isEmpty(); }
     // Bytes of memory that hold the characters (Latin-1 bytes plus two per UTF-16 unit).
     qsizetype ByteSize() const;
 

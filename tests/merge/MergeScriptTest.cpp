@@ -102,19 +102,51 @@ TEST_F(MergeScript, CrLfFilesKeepCrLfAndMarkersToo)
               "a\r\n<<<<<<< l\r\nx\r\n=======\r\ny\r\n>>>>>>> r\r\nc\r\n");
 }
 
-// Files are read as the window reads them: here a Windows-1252 LOCAL and a UTF-16 REMOTE
-// with signature; the merge comes out as UTF-8.
-TEST_F(MergeScript, OtherEncodingsAreWrittenAsUtf8)
+// Git merges bytes: no byte is decoded or rewritten, a line ends at LF only, a change of
+// line breaks is a change, and a file is binary when a NUL stands in its first 8,000
+// bytes. Each case goes through every style next to git.
+TEST_F(MergeScript, BytesAsGitKeepsThem)
 {
-    Write("l", "caf\xe9\nb\nc\n");
-    Write("b", "cafe\nb\nc\n");
+    const QByteArray pad(9000, 'x');
     QByteArray utf16("\xff\xfe", 2);
     for (char c : QByteArray("cafe\nb\nC\n"))
         utf16.append(c).append('\0');
-    Write("r", utf16);
-    const TRun run = Script({"l", "b", "r"});
-    EXPECT_EQ(run.Out, "caf\xc3\xa9\nb\nC\n");
-    EXPECT_EQ(run.Status, 0);
+    const struct {
+        const char *Name;
+        QByteArray Local, Base, Remote;
+    } cases[] = {
+        {"Latin-1 bytes", "caf\xe9\nb\n\xa9\n", "cafe\nb\n\xa9\n", "cafe\nb\n\xa9 R\n"},
+        {"a stray byte in UTF-8", "a\n\xc3\xa9\xff\n", "a\n\xc3\xa9\xff\n", "a\n\xc3\xa9\xff\n"},
+        {"a lone CR is a byte of its line", "x\na\rb\n", "x\n", "x\n"},
+        {"a change of line breaks alone", "a\nb\nc\n", "a\nb\n", "a\r\nb\r\n"},
+        {"CR LF lines against LF ones", "a\r\nx\r\nc\r\n", "a\r\nb\r\nc\r\n", "a\ny\nc\n"},
+        {"no break before a CR LF conflict", "a\r\nx", "a\r\nb", "a\r\ny"},
+        {"a signature and invalid bytes", "\xef\xbb\xbf\xff\xfe\nb\n", "\xef\xbb\xbf\xff\xfe\n",
+         "\xef\xbb\xbf\xff\xfe\n"},
+        {"a NUL after 8,000 bytes", pad + QByteArray("\0\nL\n", 4), pad + QByteArray("\0\n", 2),
+         pad + QByteArray("\0\n", 2) + "R\n"},
+        {"UTF-16 with its signature", utf16, utf16, "cafe\n"},
+    };
+    for (const auto &c : cases) {
+        Write("l", c.Local);
+        Write("b", c.Base);
+        Write("r", c.Remote);
+        for (const char *style : {"", "--diff3", "--zdiff3"}) {
+            SCOPED_TRACE(std::string(c.Name) + " " + style);
+            const QStringList styleArg = *style ? QStringList{style} : QStringList{};
+            ExpectSameAsGit(styleArg + QStringList{"l", "b", "r"});
+        }
+    }
+}
+
+// A base that is a link to /dev/null stands for no common ancestor, as /dev/null does.
+TEST_F(MergeScript, LinkToDevNullIsAnEmptyBase)
+{
+    Write("l", "a\nL\n");
+    Write("r", "a\nR\n");
+    ASSERT_TRUE(QFile::link("/dev/null", fDir.filePath("none")));
+    ExpectSameAsGit({"l", "none", "r"});
+    EXPECT_EQ(Script({"l", "none", "r"}).Status, 1);
 }
 
 TEST_F(MergeScript, ConflictCountStopsAt127)

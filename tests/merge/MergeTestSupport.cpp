@@ -1,31 +1,40 @@
 #include "MergeTestSupport.h"
 
+#include "ByteLines.h"
 #include "MergeMarkers.h"
+
+#include "HashLine.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+
+#include <random>
+#include <unordered_map>
 
 TMergeInput InputOf(const QByteArray &Base, const QByteArray &Local, const QByteArray &Remote)
 {
     TMergeInput input;
     const QByteArray *texts[3] = {&Base, &Local, &Remote};
     for (int t = 0; t < 3; ++t) {
-        QByteArray body = *texts[t];
-        input.FinalBreak[t] = body.isEmpty() || body.endsWith('\n');
-        if (body.endsWith('\n'))
-            body.chop(1);
-        input.Lines[t] = texts[t]->isEmpty() ? TLineStore()
-                                             : TLineStore(QString::fromUtf8(body).split('\n'));
+        input.FinalBreak[t] = texts[t]->isEmpty() || texts[t]->endsWith('\n');
+        input.Lines[t] = LinesOfBytes(*texts[t]);
     }
     return input;
 }
 
-QByteArray MergeBytes(const TMergeInput &Input, TMergeStyle Style, int *Conflicts)
+QByteArray MergeBytes(const TMergeInput &Input, TMergeStyle Style, int *Conflicts,
+                      TDiffAlgorithm Algorithm)
 {
-    const std::vector<TMergeRegion> regions = MergeTexts(Input, Style);
+    TMergeOptions options = MergeFileOptions(Style);
+    options.Algorithm = Algorithm;
+    const std::vector<TMergeRegion> regions = MergeTexts(Input, options);
     if (Conflicts)
         *Conflicts = ConflictCount(regions);
-    return MergedTextBytes(Input, regions, Style, {"B", "L", "R"}, "\n");
+    TMergedForm form;
+    form.Labels = {"B", "L", "R"};
+    form.Bytes = true;
+    return MergedTextBytes(Input, regions, Style, form);
 }
 
 const char *StyleName(TMergeStyle Style)
@@ -61,4 +70,29 @@ TGitMerge GitMergeFile(const QString &Dir, const QByteArray &Base, const QByteAr
     if (!git.waitForFinished(30000) || git.exitStatus() != QProcess::NormalExit)
         return {};
     return {git.readAllStandardOutput(), git.exitCode()};
+}
+
+std::pair<QByteArray, QByteArray> CollidingLines()
+{
+    // A CRC is linear, so lines that differ in a short run of bytes never collide: the
+    // lines are random words. About 77,000 give even odds of a pair, 500,000 near certainty.
+    std::mt19937 rng(20270104);
+    std::unordered_map<uint32_t, QByteArray> seen;
+    for (int n = 0; n < 2'000'000; ++n) {
+        QByteArray line(12, 'a');
+        for (char &c : line)
+            c = char('a' + rng() % 26);
+        const uint32_t print = HashLine(QLatin1StringView(line), false, false);
+        const auto [at, fresh] = seen.emplace(print, line);
+        if (!fresh && at->second != line)
+            return {at->second, line};
+    }
+    return {};
+}
+
+QByteArray WithoutLabels(const QByteArray &Merged)
+{
+    static const QRegularExpression label(QStringLiteral("^([<|>]{7}) [^\\r\\n]*"),
+                                          QRegularExpression::MultilineOption);
+    return QString::fromLatin1(Merged).replace(label, QStringLiteral("\\1")).toLatin1();
 }

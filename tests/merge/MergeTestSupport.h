@@ -7,12 +7,14 @@
 #include <QByteArray>
 #include <QString>
 
-// Lines of a text written as a file would hold it: "a\nb\n"; a text not ending in "\n" has
-// a last line without a break.
+// The texts' bytes cut into lines as the harness cuts them (after each LF; a text not
+// ending in LF has a last line without a break).
 TMergeInput InputOf(const QByteArray &Base, const QByteArray &Local, const QByteArray &Remote);
 
-// The merged bytes, labels "L", "B", "R" and LF breaks; Conflicts gets the count.
-QByteArray MergeBytes(const TMergeInput &Input, TMergeStyle Style, int *Conflicts = nullptr);
+// The merged bytes as `git merge-file` makes them with labels "L", "B", "R"; Conflicts
+// gets the count.
+QByteArray MergeBytes(const TMergeInput &Input, TMergeStyle Style, int *Conflicts = nullptr,
+                      TDiffAlgorithm Algorithm = TDiffAlgorithm::Myers);
 
 struct TGitMerge {
     QByteArray Output;
@@ -23,3 +25,10 @@ TGitMerge GitMergeFile(const QString &Dir, const QByteArray &Base, const QByteAr
                        const QByteArray &Remote, TMergeStyle Style);
 
 const char *StyleName(TMergeStyle Style);
+
+// Two different lines (random words) whose fingerprints (the merge's and the
+// comparison's CRC-32) are equal, found by a birthday search, so no fixed pair is assumed.
+std::pair<QByteArray, QByteArray> CollidingLines();
+
+// Marker lines with their labels cut off, for outputs whose labels are not ours to choose.
+QByteArray WithoutLabels(const QByteArray &Merged);

@@ -1,23 +1,26 @@
-// dravlin-script merge [--diff3|--zdiff3] [-L LABEL]... LOCAL BASE REMOTE: the merge of
-// three files printed to standard output the way `git merge-file -p` prints it, with the
-// same exit status (the number of conflicts, at most 127; 255 when a file cannot be read
-// or is not text, or changes while it is read), so scripts and git's own tests can use
-// either. The files are decoded and split as the window reads them (from a mapping of
-// each, see MappedFile.h) and the merge is written in UTF-8 with LOCAL's line breaks.
+// dravlin-script merge [--diff3|--zdiff3] [--diff-algorithm=A] [--marker-size=N]
+// [--as-git-merge] [-L LABEL]... LOCAL BASE REMOTE: the merge of three files printed to standard output
+// exactly as `git merge-file -p` prints it, with the same exit status (the number of
+// conflicts, at most 127; 255 when a file cannot be read or is binary, or changes while it
+// is read), so scripts and git's own tests can use either. Git merges bytes, not text: a
+// line ends at LF and nothing else, a CR is a byte of its line, and no byte is decoded or
+// rewritten, so the files are cut into lines as bytes (LinesOfBytes) from a mapping of
+// each (MappedFile.h). --as-git-merge merges as the window does, as `git merge` merges a
+// file's contents (histogram diff, zealous level), so that can be checked against git too.
 #include "MergeCommand.h"
 
-#include "Diff.h"
+#include "ByteLines.h"
+#include "LxError.h"
 #include "LxPath.h"
-#include "Merge3.h"
 #include "MappedFile.h"
+#include "Merge3.h"
 #include "MergeMarkers.h"
-#include "TextFile.h"
-#include "TextReader.h"
-
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -25,118 +28,151 @@
 namespace {
 
 const char kMergeUsage[] =
-    "usage: dravlin-script merge [--diff3|--zdiff3] [-L LABEL [-L LABEL [-L LABEL]]] "
-    "LOCAL BASE REMOTE\n";
+    "usage: dravlin-script merge [--diff3|--zdiff3] "
+    "[--diff-algorithm=myers|minimal|patience|histogram] [--marker-size=N] [--as-git-merge] "
+    "[-L LABEL [-L LABEL [-L LABEL]]] LOCAL BASE REMOTE\n";
+
+// What git takes for a binary file: a NUL among the first 8,000 bytes, or a size beyond
+// what its diff accepts (MAX_XDIFF_SIZE).
+constexpr qsizetype kBinaryProbe = 8000;
+constexpr qsizetype kMaxMergeSize = qsizetype(1024) * 1024 * 1023;
 
 struct MergeOptions {
-    TMergeStyle style = TMergeStyle::Merge;
+    TMergeOptions merge = MergeFileOptions(TMergeStyle::Merge);
+    int markerSize = 7;
     std::vector<const char *> labels; // in the order given: LOCAL, BASE, REMOTE
     std::vector<const char *> files;  // LOCAL, BASE, REMOTE
 };
+
+bool ParseAlgorithm(const char *name, TDiffAlgorithm &algorithm)
+{
+    static const std::pair<const char *, TDiffAlgorithm> names[] = {
+        {"myers", TDiffAlgorithm::Myers},
+        {"default", TDiffAlgorithm::Myers},
+        {"minimal", TDiffAlgorithm::Minimal},
+        {"patience", TDiffAlgorithm::Patience},
+        {"histogram", TDiffAlgorithm::Histogram},
+    };
+    for (const auto &[n, a] : names) {
+        if (std::strcmp(name, n) == 0) {
+            algorithm = a;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The value of "--name=value" or "--name value"; null when Arg is not that option.
+const char *OptionValue(const char *name, int argc, char **argv, int &i, bool &missing)
+{
+    const std::size_t n = std::strlen(name);
+    if (std::strncmp(argv[i], name, n) != 0)
+        return nullptr;
+    if (argv[i][n] == '=')
+        return argv[i] + n + 1;
+    if (argv[i][n] != '\0')
+        return nullptr;
+    if (i + 1 == argc) {
+        missing = true;
+        return nullptr;
+    }
+    return argv[++i];
+}
 
 bool ParseMergeArgs(int argc, char **argv, MergeOptions &opts)
 {
     bool optionsEnd = false;
     for (int i = 1; i < argc; ++i) {
         const char *arg = argv[i];
-        if (!optionsEnd && std::strcmp(arg, "--") == 0)
+        bool missing = false;
+        if (optionsEnd || arg[0] != '-' || arg[1] == '\0') {
+            opts.files.push_back(arg);
+        } else if (std::strcmp(arg, "--") == 0) {
             optionsEnd = true;
-        else if (!optionsEnd && std::strcmp(arg, "--diff3") == 0)
-            opts.style = TMergeStyle::Diff3;
-        else if (!optionsEnd && std::strcmp(arg, "--zdiff3") == 0)
-            opts.style = TMergeStyle::Zdiff3;
-        else if (!optionsEnd && std::strcmp(arg, "-L") == 0) {
+        } else if (std::strcmp(arg, "--diff3") == 0) {
+            opts.merge.Style = TMergeStyle::Diff3;
+        } else if (std::strcmp(arg, "--zdiff3") == 0) {
+            opts.merge.Style = TMergeStyle::Zdiff3;
+        } else if (std::strcmp(arg, "-p") == 0 || std::strcmp(arg, "--stdout") == 0 ||
+                   std::strcmp(arg, "-q") == 0 || std::strcmp(arg, "--quiet") == 0) {
+            // The merge always goes to standard output, and the harness never warns.
+        } else if (std::strcmp(arg, "--as-git-merge") == 0) {
+            opts.merge.Algorithm = GitMergeOptions(opts.merge.Style).Algorithm;
+            opts.merge.Level = GitMergeOptions(opts.merge.Style).Level;
+        } else if (std::strcmp(arg, "-L") == 0) {
             if (i + 1 == argc || opts.labels.size() == 3)
                 return false;
             opts.labels.push_back(argv[++i]);
-        } else if (!optionsEnd && arg[0] == '-' && arg[1] != '\0')
+        } else if (const char *a = OptionValue("--diff-algorithm", argc, argv, i, missing)) {
+            if (!ParseAlgorithm(a, opts.merge.Algorithm))
+                return false;
+        } else if (const char *m = OptionValue("--marker-size", argc, argv, i, missing)) {
+            char *end = nullptr;
+            const long size = std::strtol(m, &end, 10);
+            if (*m == '\0' || *end != '\0' || size > 1000000 || size < -1000000)
+                return false;
+            opts.markerSize = int(size);
+        } else {
             return false;
-        else
-            opts.files.push_back(arg);
+        }
+        if (missing)
+            return false;
     }
     return opts.files.size() == 3;
 }
 
-// Raised for a file that is read but cannot be merged as text.
+// Raised for a file that is read but cannot be merged.
 class ENotText : public ELxError
 {
 public:
     using ELxError::ELxError;
 };
 
-// Whether the file's last line ends with a break, judged on its bytes as the reader
-// decoded them (two bytes a unit in UTF-16).
-bool EndsWithBreak(const QByteArray &Bytes, TTextCoding Coding)
+bool IsBinary(const QByteArray &Bytes)
 {
-    if (Bytes.isEmpty())
-        return true;
-    const auto b = [&](qsizetype fromEnd) { return uchar(Bytes[Bytes.size() - fromEnd]); };
-    switch (Coding) {
-    case TTextCoding::Utf16LE:
-        return Bytes.size() >= 2 && b(1) == 0 && (b(2) == '\n' || b(2) == '\r');
-    case TTextCoding::Utf16BE:
-        return Bytes.size() >= 2 && b(2) == 0 && (b(1) == '\n' || b(1) == '\r');
-    default:
-        return b(1) == '\n' || b(1) == '\r';
-    }
+    return Bytes.size() > kMaxMergeSize ||
+           std::memchr(Bytes.constData(), 0, std::size_t(std::min(Bytes.size(), kBinaryProbe)));
 }
 
-// One of the three files. A NUL byte outside UTF-16 makes it binary: the reader would end
-// the text there, and a merge of the rest would silently drop the file's tail. Without
-// KeepLines only the fingerprints stay (see TMergeInput::BaseCount).
-void ReadMergeFile(const char *Path, TMappedFile &File, TMergeInput &Input, int t,
-                   TTextFormat &Format, bool KeepLines)
+// One of the three files, cut into lines as git cuts it.
+void ReadMergeFile(const char *Path, TMappedFile &File, TMergeInput &Input, int t)
 {
     const QString name = LxPathFromSystem(QByteArray(Path));
     File.Open(name);
-    TLineStore &lines = Input.Lines[t];
-    LinesFromBytes(lines, File.Bytes(), &Format);
-    if (Format.Binary)
+    const QByteArray &bytes = File.Bytes();
+    if (IsBinary(bytes))
         throw ENotText(QStringLiteral("Cannot merge binary files: %1").arg(name));
-    Input.FinalBreak[t] = EndsWithBreak(File.Bytes(), Format.Coding);
-    Input.Prints[t] = MergePrints(lines, Input.FinalBreak[t]);
-    if (!KeepLines) {
-        Input.BaseCount = lines.Count();
-        lines = TLineStore();
-        File.Release();
-    } else if (t == mtBase) {
-        // Only the base's lines inside conflicts are read again.
-        File.Evict();
-    }
+    Input.Lines[t] = LinesOfBytes(bytes);
+    Input.FinalBreak[t] = bytes.isEmpty() || bytes.endsWith('\n');
+    // The pages come back from the system's cache of the file when the merge reads the
+    // lines; meanwhile the next file is read.
+    File.Evict();
 }
 
-void ReadAll(const MergeOptions &opts, std::array<TMappedFile, 3> &files, TMergeInput &input,
-             TTextFormat &localFormat)
+void ReadAll(const MergeOptions &opts, std::array<TMappedFile, 3> &files, TMergeInput &input)
 {
     // Files in the order given on the command line: LOCAL, BASE, REMOTE.
     static constexpr TMergeText order[] = {mtLocal, mtBase, mtRemote};
-    // Only diff3 and zdiff3 show the base's lines.
-    const bool keepBase = opts.style != TMergeStyle::Merge;
-    std::array<TTextFormat, 3> formats;
     std::array<std::exception_ptr, 3> failures;
     const auto read = [&](int k) {
         try {
-            const int t = order[k];
-            ReadMergeFile(opts.files[std::size_t(k)], files[std::size_t(k)], input, t,
-                          formats[t], keepBase || t != mtBase);
+            ReadMergeFile(opts.files[std::size_t(k)], files[std::size_t(k)], input, order[k]);
         } catch (...) {
             failures[std::size_t(k)] = std::current_exception();
         }
     };
     {
-        // The files share nothing: two are read and fingerprinted at once, one a core.
-        // The base is freed (or its pages let go) after its fingerprints, before REMOTE
-        // is read, so only two files are ever held whole.
+        // The files share nothing: two are read at once, one a core.
         std::jthread second([&] {
             read(1);
             read(2);
         });
         read(0);
     }
+    // The first file in command-line order that failed is the one reported, as git does.
     for (const std::exception_ptr &failure : failures)
         if (failure)
             std::rethrow_exception(failure);
-    localFormat = formats[mtLocal];
 }
 
 } // namespace
@@ -148,30 +184,42 @@ int RunMerge(int argc, char **argv)
         std::fputs(kMergeUsage, stderr);
         return 129;
     }
-    std::array<QByteArray, 3> labels;
+    TMergedForm form;
+    form.Bytes = true;
+    form.MarkerSize = opts.markerSize;
     static constexpr TMergeText order[] = {mtLocal, mtBase, mtRemote};
     for (std::size_t k = 0; k < 3; ++k)
-        labels[order[k]] = k < opts.labels.size() ? QByteArray(opts.labels[k])
-                                                  : QByteArray(opts.files[k]);
+        form.Labels[order[k]] = k < opts.labels.size() ? QByteArray(opts.labels[k])
+                                                       : QByteArray(opts.files[k]);
     TMappedFile::ExitOnTruncation(255);
+#ifdef __GLIBC__
+    // Every big array (the line indexes, the classes, each diff's tables) is mapped of its
+    // own and given back when freed. Left to itself the C library raises that threshold to
+    // the size of the first big array freed, keeps the later ones in its heap when they
+    // are freed, and the merged text is then written beside memory nobody uses any more.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     std::array<TMappedFile, 3> files;
     TMergeInput input;
-    TTextFormat localFormat;
     std::vector<TMergeRegion> regions;
+    // Each file's pages go once the merge has read its lines for now, so that only two of
+    // the three are ever held at once.
+    static constexpr int fileOf[] = {1, 0, 2}; // indexed by TMergeText
+    input.LetGo = [&](int t) { files[std::size_t(fileOf[t])].Evict(); };
     try {
-        ReadAll(opts, files, input, localFormat);
-        regions = MergeTexts(input, opts.style);
+        ReadAll(opts, files, input);
+        regions = MergeTexts(input, opts.merge);
     } catch (const ELxError &e) {
         std::fprintf(stderr, "dravlin-script: %s\n", qPrintable(e.message()));
         return 255;
     }
     // Written as it is made, so the merge is never held whole.
     bool written = true;
-    WriteMergedText(input, regions, opts.style, labels,
-                    LineBreakChars(localFormat.FirstBreak).toLatin1(), [&](QByteArrayView piece) {
-                        written = written && std::fwrite(piece.data(), 1, std::size_t(piece.size()),
-                                                         stdout) == std::size_t(piece.size());
-                    });
+    WriteMergedText(input, regions, opts.merge.Style, form, [&](QByteArrayView piece) {
+        written = written &&
+                  std::fwrite(piece.data(), 1, std::size_t(piece.size()), stdout) ==
+                      std::size_t(piece.size());
+    });
     const int conflicts = ConflictCount(regions);
     if (!written || std::fflush(stdout) != 0) {
         std::perror("dravlin-script: cannot write the merge");
