@@ -238,8 +238,8 @@ QByteArray Join(const QByteArrayList &Lines, bool FinalBreak = true)
     return text;
 }
 
-// Lines of C-like code, "x" occurring often amid lines of one text only: the discard rule
-// for lines that occur many times.
+// Lines of one text only with an "x" every Every lines, an "x" that occurs often in the
+// other text too: the discard rule for lines that occur many times.
 QByteArray Alternating(const char *Prefix, int Count, int Every)
 {
     QByteArrayList lines;
