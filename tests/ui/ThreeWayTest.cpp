@@ -405,16 +405,18 @@ TEST_F(ThreeWayTest, CommandsWorkInTheBaseWhileItIsShown)
 // first break. A character that encoding cannot store is never replaced: asked first.
 TEST_F(ThreeWayTest, MarkersAreSavedInLocalsEncodingAndBreaks)
 {
-    // LOCAL and the base are Windows-1252 with CR LF; REMOTE is UTF-8 with LF. LOCAL's
-    // last line lost its break, which to git is a change of that line: it joins the
-    // conflict next to it, and gets LOCAL's break before the marker that follows.
+    // LOCAL and the base are Windows-1252 with CR LF; REMOTE is UTF-8 with LF, so to the
+    // merge, as to git, each of REMOTE's lines is a change of the base's (its break
+    // changed). LOCAL's last line lost its break, which is a change of that line too, and
+    // gets LOCAL's break before the marker that follows.
     Start("caf\xe9\r\nb\r\nc\r\n", "caf\xe9\r\nB1\r\nc", "caf\xc3\xa9\nB2 \xe2\x82\xac\nc\n");
     const QString merged = dir.filePath("merged.txt");
     dialogs.confirmAnswers.push_back(true);
     dialogs.saveAnswers.push_back(merged);
     ASSERT_TRUE(Run(A().actSaveMerged));
-    EXPECT_EQ(ReadBytes(merged), QByteArray("caf\xe9\r\n<<<<<<< ") + localPath.toUtf8() +
-                                     "\r\nB1\r\nc\r\n=======\r\nB2 \x80\r\nc\r\n>>>>>>> " +
+    EXPECT_EQ(ReadBytes(merged), QByteArray("<<<<<<< ") + localPath.toUtf8() +
+                                     "\r\ncaf\xe9\r\nB1\r\nc\r\n=======\r\ncaf\xe9\r\nB2 "
+                                     "\x80\r\nc\r\n>>>>>>> " +
                                      remotePath.toUtf8() + "\r\n");
     EXPECT_TRUE(form->SavedWithConflicts());
 
