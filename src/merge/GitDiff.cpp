@@ -22,6 +22,7 @@ constexpr uint32_t kUnnumbered = UINT32_MAX;
 class TDenseClasses
 {
 public:
+    TDenseClasses() = default;
     TDenseClasses(const uint32_t *OldIds, int OldCount, const uint32_t *NewIds, int NewCount,
                   uint32_t ClassCount)
         : Old(std::size_t(OldCount)), New(std::size_t(NewCount))
@@ -96,25 +97,36 @@ std::vector<THunk> GitDiffHunks(const uint32_t *Old, int OldCount, const uint32_
                                 int NewCount, uint32_t ClassCount, TDiffAlgorithm Algorithm)
 {
     LX_ASSERT(OldCount >= 0 && NewCount >= 0 && int64_t(OldCount) + NewCount < (1 << 30));
-    const TDenseClasses classes(Old, OldCount, New, NewCount, ClassCount);
+    // Only the histogram search hashes the numbers; the others only compare and count
+    // them, so the caller's ids serve as they are while their tables stay as small as the
+    // lines (a whole text of a merge), saving a copy of both texts' ids and a pass.
+    const std::size_t lines = std::size_t(OldCount) + std::size_t(NewCount);
+    const bool asGiven = Algorithm != TDiffAlgorithm::Histogram &&
+                         ClassCount <= 2 * lines + 1024 && (Old || OldCount == 0) &&
+                         (New || NewCount == 0);
+    const TDenseClasses classes =
+        asGiven ? TDenseClasses() : TDenseClasses(Old, OldCount, New, NewCount, ClassCount);
+    const uint32_t classCount = asGiven ? ClassCount : classes.Count;
     // A changed flag per line, with an unchanged guard line before and after each text.
     std::vector<uint8_t> oldChanged(std::size_t(OldCount) + 2, 0);
     std::vector<uint8_t> newChanged(std::size_t(NewCount) + 2, 0);
-    const gitdiff::TSpan oldText{classes.Old.data(), oldChanged.data() + 1, OldCount};
-    const gitdiff::TSpan newText{classes.New.data(), newChanged.data() + 1, NewCount};
+    const gitdiff::TSpan oldText{asGiven ? Old : classes.Old.data(), oldChanged.data() + 1,
+                                 OldCount};
+    const gitdiff::TSpan newText{asGiven ? New : classes.New.data(), newChanged.data() + 1,
+                                 NewCount};
 
     switch (Algorithm) {
     case TDiffAlgorithm::Myers:
     case TDiffAlgorithm::Minimal: {
-        gitdiff::TClassCounts counts(classes.Count);
+        gitdiff::TClassCounts counts(classCount);
         gitdiff::MarkMyers(oldText, newText, Algorithm == TDiffAlgorithm::Minimal, counts);
         break;
     }
     case TDiffAlgorithm::Patience:
-        gitdiff::MarkPatience(oldText, newText, classes.Count);
+        gitdiff::MarkPatience(oldText, newText, classCount);
         break;
     case TDiffAlgorithm::Histogram:
-        gitdiff::MarkHistogram(oldText, newText, classes.Count);
+        gitdiff::MarkHistogram(oldText, newText, classCount);
         break;
     }
     gitdiff::CompactChanges(oldText, newText);

@@ -25,11 +25,15 @@ struct TSpan {
 
 // Occurrences of each class in the two files of one Myers run, as xdiff's classifier
 // counts them for its discard rules. Zero between runs, so a fallback on a few lines costs
-// as little as the lines, not as much as the table.
+// as little as the lines, not as much as the table. The rules only ask whether a count
+// reaches a limit of at most 1024, so a count stops at the largest value its type holds:
+// two bytes a class instead of four, for each of two tables as long as the classes.
 struct TClassCounts {
     explicit TClassCounts(uint32_t ClassCount) : InOld(ClassCount, 0), InNew(ClassCount, 0) {}
 
-    std::vector<uint32_t> InOld, InNew;
+    static void Add(uint16_t &Count) { Count += Count != UINT16_MAX; }
+
+    std::vector<uint16_t> InOld, InNew;
 };
 
 // git's integer stand-in for a square root (xdl_bogosqrt): the power of two whose square

@@ -66,7 +66,7 @@ bool DiscardMany(const std::vector<uint8_t> &Kinds, int i, int Start, int End)
 // Kinds of the lines Start .. End-1 of Text, from how often each class occurs in the other
 // file (OtherCounts) against the limit for Text's size.
 std::vector<uint8_t> MatchKinds(TSpan Text, int Start, int End,
-                                const std::vector<uint32_t> &OtherCounts)
+                                const std::vector<uint16_t> &OtherCounts)
 {
     const int64_t many = std::min(BogoSqrt(Text.Count), kMaxEqualLimit);
     std::vector<uint8_t> kinds(std::size_t(End - Start));
@@ -118,9 +118,9 @@ void PrepareMyers(TSpan Old, TSpan New, TClassCounts &Counts, TKeptLines &OldKep
         ++tail;
 
     for (int i = 0; i < Old.Count; ++i)
-        ++Counts.InOld[Old.Ids[i]];
+        TClassCounts::Add(Counts.InOld[Old.Ids[i]]);
     for (int i = 0; i < New.Count; ++i)
-        ++Counts.InNew[New.Ids[i]];
+        TClassCounts::Add(Counts.InNew[New.Ids[i]]);
     const std::vector<uint8_t> oldKinds = MatchKinds(Old, head, Old.Count - tail, Counts.InNew);
     const std::vector<uint8_t> newKinds = MatchKinds(New, head, New.Count - tail, Counts.InOld);
     for (int i = 0; i < Old.Count; ++i)

@@ -10,8 +10,10 @@
 
 #include <bit>
 #include <cstring>
+#include <thread>
 
-namespace {
+namespace
+{
 
 constexpr uint32_t kEmpty = UINT32_MAX;
 
@@ -115,7 +117,7 @@ public:
         const uint32_t print =
             BytePrint(static_cast<const char *>(line.Data()), std::size_t(line.Size()));
         return i == fInput.Lines[t].Count() - 1 && !fInput.FinalBreak[t] ? print ^ 0x9E3779B9u
-                                                                       : print;
+                                                                         : print;
     }
 
 private:
@@ -225,8 +227,16 @@ TMergeClasses ClassifyMergeLines(const TMergeInput &Input)
     constexpr std::size_t kAhead = 16;
     std::vector<uint32_t> &base = classes.Of[mtBase];
     base.resize(std::size_t(Input.Count(mtBase)));
-    for (std::size_t i = 0; i < base.size(); ++i)
-        base[i] = printOf(mtBase, qsizetype(i));
+    {
+        // Two halves at once.
+        const std::size_t half = base.size() / 2;
+        std::jthread second([&] {
+            for (std::size_t i = half; i < base.size(); ++i)
+                base[i] = printOf(mtBase, qsizetype(i));
+        });
+        for (std::size_t i = 0; i < half; ++i)
+            base[i] = printOf(mtBase, qsizetype(i));
+    }
     for (std::size_t i = 0; i < base.size(); ++i) {
         if (i + kAhead < base.size())
             table.Prefetch(base[i + kAhead]);

@@ -3,6 +3,7 @@
 // over it.
 #include "ByteLines.h"
 
+#include <algorithm>
 #include <cstring>
 
 TLineStore LinesOfBytes(const QByteArray &Bytes)
@@ -10,9 +11,18 @@ TLineStore LinesOfBytes(const QByteArray &Bytes)
     TLineStoreBuilder builder;
     const char *const begin = Bytes.constData();
     const qsizetype size = Bytes.size();
-    // A source-like text has lines of a few dozen bytes; reserving for that saves the
-    // index from growing a dozen times on a big file.
-    builder.Reserve(size / 32 + 1);
+    // The index is sized once from the lines of the first 64 KB, a little over, so that it
+    // is neither copied while it grows nor twice as big as it needs (fresh memory costs
+    // more than reading here).
+    const qsizetype sample = std::min<qsizetype>(size, 64 * 1024);
+    qsizetype sampleLines = 1;
+    for (const char *p = begin;
+         (p = static_cast<const char *>(std::memchr(p, '\n', std::size_t(begin + sample - p))));
+         ++p)
+        ++sampleLines;
+    builder.Reserve(qsizetype(double(size) * double(sampleLines) /
+                              double(std::max<qsizetype>(sample, 1)) * 1.02) +
+                    64);
     qsizetype at = 0;
     while (at < size) {
         const void *lf = std::memchr(begin + at, '\n', std::size_t(size - at));

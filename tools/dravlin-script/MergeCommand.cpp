@@ -18,9 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -145,8 +142,9 @@ void ReadMergeFile(const char *Path, TMappedFile &File, TMergeInput &Input, int 
     Input.Lines[t] = LinesOfBytes(bytes);
     Input.FinalBreak[t] = bytes.isEmpty() || bytes.endsWith('\n');
     // The pages come back from the system's cache of the file when the merge reads the
-    // lines; meanwhile the next file is read.
-    File.Evict();
+    // lines; meanwhile the next file is read. The base is read again first, at once.
+    if (t != mtBase)
+        File.Evict();
 }
 
 void ReadAll(const MergeOptions &opts, std::array<TMappedFile, 3> &files, TMergeInput &input)
@@ -192,13 +190,6 @@ int RunMerge(int argc, char **argv)
         form.Labels[order[k]] = k < opts.labels.size() ? QByteArray(opts.labels[k])
                                                        : QByteArray(opts.files[k]);
     TMappedFile::ExitOnTruncation(255);
-#ifdef __GLIBC__
-    // Every big array (the line indexes, the classes, each diff's tables) is mapped of its
-    // own and given back when freed. Left to itself the C library raises that threshold to
-    // the size of the first big array freed, keeps the later ones in its heap when they
-    // are freed, and the merged text is then written beside memory nobody uses any more.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
-#endif
     std::array<TMappedFile, 3> files;
     TMergeInput input;
     std::vector<TMergeRegion> regions;
