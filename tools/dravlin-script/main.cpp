@@ -1,8 +1,10 @@
 // dravlin-script: compares two files as the window does (same reader, same fingerprints,
-// same engine) and prints the change script, one record per line. Exit codes: 0 done,
-// 1 usage, 2 a file could not be read, the texts cannot be compared or the script could
-// not be written. `dravlin-script merge ...` merges three files instead (MergeCommand.h).
+// told apart where different lines share one, same engine) and prints the change script,
+// one record per line. Exit codes: 0 done, 1 usage, 2 a file could not be read, the texts
+// cannot be compared or the script could not be written. `dravlin-script merge ...` merges
+// three files instead (MergeCommand.h).
 #include "Diff.h"
+#include "ExactPrints.h"
 #include "LxPath.h"
 #include "MergeCommand.h"
 #include "HashLine.h"
@@ -62,7 +64,7 @@ bool ParseArgs(int argc, char **argv, Options &opts)
 class PhaseTimer
 {
 public:
-    enum Phase { Read, Diff, Output, PhaseCount };
+    enum Phase { Read, Exact, Diff, Output, PhaseCount };
 
     void Done(Phase phase)
     {
@@ -73,7 +75,8 @@ public:
     void Print() const
     {
         static const char *const names[] = {"read+decode+split+fingerprints (both files at once)",
-                                            "diff", "output"};
+                                            "shared fingerprints told apart", "diff",
+                                            "output"};
         for (int p = 0; p < PhaseCount; ++p)
             std::fprintf(stderr, "%s: %.1f ms\n", names[p], fTotals[p]);
     }
@@ -177,6 +180,13 @@ int main(int argc, char **argv)
     try {
         ReadBoth(opts, text1, text2);
         timer.Done(PhaseTimer::Read);
+        // The arrays are the harness's own: lines that share a value with a different line
+        // get their new values in place.
+        for (const TPrintChange &c :
+             SharedPrintChanges(text1.lines, text1.prints.get(), text2.lines,
+                                text2.prints.get(), opts.ignoreCase, opts.ignoreBlanks))
+            (c.Side == 1 ? text1 : text2).prints[std::size_t(c.Line)] = c.Value;
+        timer.Done(PhaseTimer::Exact);
 
         // Without a pump hook or a progress handler the run never reads the clock.
         diff.Execute(text1.prints.get(), text2.prints.get(), LineCount(text1),
