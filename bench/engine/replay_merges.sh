@@ -7,7 +7,7 @@
 #     two parents, in the same three styles): the same bytes, conflict labels aside (git
 #     names the sides after the commits).
 # Merges with more than one merge base (git would merge a merged base) are left out, as
-# are files that are not in all three commits. Prints one line per disagreement and a
+# are files that are not regular files in all three commits. Prints one line per disagreement and a
 # summary; exits 1 when anything disagreed.
 # usage: bench/engine/replay_merges.sh BIN_DIR REPO [MAX_MERGES]
 set -uo pipefail
@@ -36,8 +36,10 @@ while read -r m p1 p2 rest; do
     comm -12 <(git diff --name-only --no-renames "$base" "$p1" | sort) \
              <(git diff --name-only --no-renames "$base" "$p2" | sort) > "$WORK/files"
     while IFS= read -r f; do
+        # Regular files only: git merges a symbolic link or a submodule as a whole.
         for c in "$base" "$p1" "$p2"; do
-            git cat-file -e "$c:$f" 2>/dev/null || continue 2
+            [ "$(git ls-tree "$c" -- "$f" | cut -c1-6)" = 100644 ] ||
+                [ "$(git ls-tree "$c" -- "$f" | cut -c1-6)" = 100755 ] || continue 2
         done
         git cat-file blob "$base:$f" > "$WORK/b"
         git cat-file blob "$p1:$f" > "$WORK/l"
