@@ -16,7 +16,8 @@
 
 #include <random>
 
-namespace {
+namespace
+{
 
 // Two different lines X and Y with one fingerprint: every way a merge could take one for
 // the other, each next to git.
@@ -34,8 +35,7 @@ TEST(MergeExact, CollidingLinesAreDifferentLines)
         {"REMOTE changes X to Y, LOCAL changes something else", "a\n" + x + "\nc\nd\nL\n",
          "a\n" + x + "\nc\nd\ne\n", "a\n" + y + "\nc\nd\ne\n", "a\n" + y + "\nc\nd\nL\n", 0},
         {"both change one line, to X and to Y", "a\n" + x + "\nc\n", "a\nb\nc\n",
-         "a\n" + y + "\nc\n",
-         "a\n<<<<<<< L\n" + x + "\n=======\n" + y + "\n>>>>>>> R\nc\n", 1},
+         "a\n" + y + "\nc\n", "a\n<<<<<<< L\n" + x + "\n=======\n" + y + "\n>>>>>>> R\nc\n", 1},
         {"LOCAL changes Y to X, REMOTE leaves it", "a\n" + x + "\n", "a\n" + y + "\n",
          "a\n" + y + "\n", "a\n" + x + "\n", 0},
     };
@@ -50,8 +50,8 @@ TEST(MergeExact, CollidingLinesAreDifferentLines)
                       c.Merged.toStdString());
             EXPECT_EQ(conflicts, c.Conflicts);
         }
-        const TGitMerge git = GitMergeFile(dir.path(), c.Base, c.Local, c.Remote,
-                                           TMergeStyle::Merge);
+        const TGitMerge git =
+            GitMergeFile(dir.path(), c.Base, c.Local, c.Remote, TMergeStyle::Merge);
         EXPECT_EQ(git.Output.toStdString(), c.Merged.toStdString());
     }
 }
@@ -87,16 +87,9 @@ TEST(MergeExact, TriplesThatMissedGitsAlignment)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const auto &c : cases) {
-        const TMergeInput input = InputOf(c.Base, c.Local, c.Remote);
-        for (TMergeStyle style : {TMergeStyle::Merge, TMergeStyle::Diff3, TMergeStyle::Zdiff3}) {
-            SCOPED_TRACE(c.Local.toStdString() + "|" + c.Base.toStdString() + "|" +
-                         c.Remote.toStdString() + " " + StyleName(style));
-            const TGitMerge git = GitMergeFile(dir.path(), c.Base, c.Local, c.Remote, style);
-            int conflicts = -1;
-            EXPECT_EQ(MergeBytes(input, style, &conflicts).toStdString(),
-                      git.Output.toStdString());
-            EXPECT_EQ(conflicts, git.Status);
-        }
+        SCOPED_TRACE(c.Local.toStdString() + "|" + c.Base.toStdString() + "|" +
+                     c.Remote.toStdString());
+        SameAsMergeFile(dir.path(), c.Base, c.Local, c.Remote);
     }
 }
 
@@ -131,17 +124,8 @@ TEST(MergeExact, DenseRandomTriplesAsMergeFile)
     for (uint32_t seed = 1; seed <= 300 && failures < 5; ++seed) {
         TDenseGen gen(seed);
         const QByteArray b = gen.Text(6), l = gen.Text(9), r = gen.Text(9);
-        const TMergeInput input = InputOf(b, l, r);
-        for (TMergeStyle style : {TMergeStyle::Merge, TMergeStyle::Diff3, TMergeStyle::Zdiff3}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << StyleName(style));
-            const TGitMerge git = GitMergeFile(dir.path(), b, l, r, style);
-            ASSERT_GE(git.Status, 0) << "git merge-file did not run";
-            int conflicts = -1;
-            const QByteArray ours = MergeBytes(input, style, &conflicts);
-            EXPECT_EQ(ours.toStdString(), git.Output.toStdString());
-            EXPECT_EQ(conflicts, git.Status);
-            failures += ours != git.Output || conflicts != git.Status;
-        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        failures += !SameAsMergeFile(dir.path(), b, l, r);
     }
 }
 
@@ -171,7 +155,8 @@ export GIT_AUTHOR_NAME=t GIT_AUTHOR_EMAIL=t@t GIT_COMMITTER_NAME=t GIT_COMMITTER
 commit() { printf '100644 blob %s\tf\n' "$(git hash-object -w "$1")" | git mktree |
            xargs git commit-tree -m m $2; }
 for style in merge diff3 zdiff3; do
-  for i in $(seq 1 )sh" + QByteArray::number(kTriples) + R"sh(); do
+  for i in $(seq 1 )sh" +
+                 QByteArray::number(kTriples) + R"sh(); do
     b=$(commit ../$i.b); l=$(commit ../$i.l "-p $b"); r=$(commit ../$i.r "-p $b")
     tree=$(git -c merge.conflictStyle=$style merge-tree --write-tree $l $r | head -n 1 || true)
     git cat-file blob "$tree:f" > ../$i.$style.out

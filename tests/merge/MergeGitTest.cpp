@@ -1,13 +1,8 @@
 // The merge against real `git merge-file` on generated triples, in every style: the same
 // bytes and the same number of conflicts. The triples are small and dense with changes, so
 // changes of the two sides overlap, touch, repeat each other and lie a few lines apart,
-// and every rule is met many times over.
-//
-// Where two shortest scripts pair different lines (a line that stands twice), git's search
-// and ours may each pick another of them, and the merge follows its script; both are
-// right. So no base line repeats (its lines without letters, "  }", differ in their
-// indent), and inserted lines are new or drawn from a small pool shared by the two sides,
-// which makes equal changes on both.
+// and every rule is met many times over. Inserted lines are new or drawn from a small pool
+// shared by the two sides, which makes equal changes on both.
 #include "MergeTestSupport.h"
 
 #include <QTemporaryDir>
@@ -16,7 +11,8 @@
 
 #include <random>
 
-namespace {
+namespace
+{
 
 class TTripleGen
 {
@@ -37,9 +33,9 @@ public:
         int fresh = 0;
         const auto newLines = [&](int count) {
             for (int k = 0; k < count; ++k)
-                out << (Chance(0.5) ? "s" + QByteArray::number(Side) + "_" +
-                                          QByteArray::number(fresh++)
-                                    : "p" + QByteArray::number(Pick(10)));
+                out << (Chance(0.5)
+                            ? "s" + QByteArray::number(Side) + "_" + QByteArray::number(fresh++)
+                            : "p" + QByteArray::number(Pick(10)));
         };
         for (qsizetype i = 0; i <= From.size();) {
             const double r = Uniform();
@@ -84,17 +80,8 @@ TEST(MergeAgainstGit, GeneratedTriplesInEveryStyle)
         // Now and then REMOTE builds on LOCAL: many equal changes, conflicts to narrow.
         const QByteArrayList remote = gen.Edit(gen.Chance(0.2) ? local : base, 2, rate);
         const QByteArray b = gen.File(base), l = gen.File(local), r = gen.File(remote);
-        const TMergeInput input = InputOf(b, l, r);
-        for (TMergeStyle style : {TMergeStyle::Merge, TMergeStyle::Diff3, TMergeStyle::Zdiff3}) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << StyleName(style));
-            const TGitMerge git = GitMergeFile(dir.path(), b, l, r, style);
-            ASSERT_GE(git.Status, 0) << "git merge-file did not run";
-            int conflicts = -1;
-            const QByteArray ours = MergeBytes(input, style, &conflicts);
-            EXPECT_EQ(ours.toStdString(), git.Output.toStdString());
-            EXPECT_EQ(conflicts, git.Status);
-            failures += ours != git.Output || conflicts != git.Status;
-        }
+        SCOPED_TRACE(testing::Message() << "seed " << seed);
+        failures += !SameAsMergeFile(dir.path(), b, l, r);
     }
 }
 

@@ -6,8 +6,10 @@
 #include "HashLine.h"
 
 #include <QFile>
+
 #include <QProcess>
 #include <QRegularExpression>
+#include <gtest/gtest.h>
 
 #include <random>
 #include <unordered_map>
@@ -63,7 +65,15 @@ TGitMerge GitMergeFile(const QString &Dir, const QByteArray &Base, const QByteAr
     QStringList args{"merge-file", "-p"};
     if (Style != TMergeStyle::Merge)
         args << QStringLiteral("--%1").arg(StyleName(Style));
-    args << "-L" << "L" << "-L" << "B" << "-L" << "R" << "L" << "B" << "R";
+    args << "-L"
+         << "L"
+         << "-L"
+         << "B"
+         << "-L"
+         << "R"
+         << "L"
+         << "B"
+         << "R";
     QProcess git;
     git.setWorkingDirectory(Dir);
     git.start("git", args);
@@ -95,4 +105,22 @@ QByteArray WithoutLabels(const QByteArray &Merged)
     static const QRegularExpression label(QStringLiteral("^([<|>]{7}) [^\\r\\n]*"),
                                           QRegularExpression::MultilineOption);
     return QString::fromLatin1(Merged).replace(label, QStringLiteral("\\1")).toLatin1();
+}
+
+bool SameAsMergeFile(const QString &Dir, const QByteArray &Base, const QByteArray &Local,
+                     const QByteArray &Remote)
+{
+    const TMergeInput input = InputOf(Base, Local, Remote);
+    bool same = true;
+    for (TMergeStyle style : {TMergeStyle::Merge, TMergeStyle::Diff3, TMergeStyle::Zdiff3}) {
+        SCOPED_TRACE(StyleName(style));
+        const TGitMerge git = GitMergeFile(Dir, Base, Local, Remote, style);
+        EXPECT_GE(git.Status, 0) << "git merge-file did not run";
+        int conflicts = -1;
+        const QByteArray ours = MergeBytes(input, style, &conflicts);
+        EXPECT_EQ(ours.toStdString(), git.Output.toStdString());
+        EXPECT_EQ(conflicts, git.Status);
+        same = same && ours == git.Output && conflicts == git.Status;
+    }
+    return same;
 }

@@ -26,6 +26,11 @@ TGitMerge GitMergeFile(const QString &Dir, const QByteArray &Base, const QByteAr
 
 const char *StyleName(TMergeStyle Style);
 
+// The triple merged here and by `git merge-file` in each of the three styles, expected to
+// give the same bytes and conflict count; false when any style disagreed.
+bool SameAsMergeFile(const QString &Dir, const QByteArray &Base, const QByteArray &Local,
+                     const QByteArray &Remote);
+
 // Two different lines (random words) whose fingerprints (the merge's and the
 // comparison's CRC-32) are equal, found by a birthday search, so no fixed pair is assumed.
 std::pair<QByteArray, QByteArray> CollidingLines();
