@@ -3,7 +3,7 @@
 // classifies every pair it can from the listing alone (one side only, types, sizes). Pairs
 // of files of equal size go to the content comparers, which run while the walk goes on.
 // Symbolic links are followed as `diff -r` follows them: a folder reached again through a
-// link below itself is a loop, reported and not entered; the same file or folder on both
+// link below itself on both sides is a loop, reported and not entered; the same file or folder on both
 // sides is the same without being read.
 #include "FolderCompare.h"
 
@@ -232,12 +232,12 @@ void TFolderComparison::Queue(int Index)
     }
     const bool Folder1 = A.Kind == TEntryKind::Folder, Folder2 = B.Kind == TEntryKind::Folder;
     if (Folder1 && Folder2) {
-        for (int s = 0; s < 2; ++s)
-            if (LoopsBack(Index, s)) {
-                Node.TroubleSide = s;
-                Node.Reason = QStringLiteral("recursive directory loop");
-                return Set(TFolderState::Trouble);
-            }
+        // A loop on one side only ends where the other side's real tree ends; only when
+        // both sides come back to a folder above would the walk go on for ever.
+        if (LoopsBack(Index, 0) && LoopsBack(Index, 1)) {
+            Node.Reason = QStringLiteral("recursive directory loop");
+            return Set(TFolderState::Trouble);
+        }
         return; // Pending until listed
     }
     if (Folder1 || Folder2 || A.Kind != TEntryKind::File || B.Kind != TEntryKind::File)

@@ -6,6 +6,7 @@
 #include "Diff.h"
 #include "ExactPrints.h"
 #include "LxPath.h"
+#include "FolderCommand.h"
 #include "MergeCommand.h"
 #include "HashLine.h"
 #include "LxHugePages.h"
@@ -168,6 +169,8 @@ int main(int argc, char **argv)
         std::fflush(stderr);
         std::_Exit(status);
     }
+    if (IsFolderCommand(argc, argv))
+        return RunFolders(argc, argv);
     Options opts;
     if (!ParseArgs(argc, argv, opts)) {
         std::fputs(kUsage, stderr);
