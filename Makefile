@@ -1,7 +1,14 @@
 # Two entry points: `make run` starts Dravlin, `make test` runs every test headless.
-# Both install what is missing on a fresh Debian 12 machine, then configure and build.
+# Both install what is missing on a fresh Debian 12 machine, then configure and build:
+# `make run` only the program and the headless harness, `make test` everything.
 BUILD ?= build
 JOBS ?= 2
+# `make install`: the program, its menu entry and its icons under PREFIX (bin/, share/),
+# where the desktop finds them; `make uninstall` takes exactly those away again.
+PREFIX ?= $(HOME)/.local
+INSTALLED = bin/Dravlin share/applications/dravlin.desktop \
+	share/icons/hicolor/scalable/apps/dravlin.svg \
+	$(foreach s,16 32 48 128 256,share/icons/hicolor/$(s)x$(s)/apps/dravlin.png)
 # `make package`: a Debian package from its own release build, without tests or benchmarks.
 PACKAGE_BUILD ?= build-package
 # `make fuzz`: clang build of the libFuzzer targets, each run over its saved regression
@@ -18,7 +25,7 @@ SAN_ENV = QT_QPA_PLATFORM=offscreen \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: all setup configure build run test test-heavy test-sanitize bench fuzz fuzz-smoke clean package
+.PHONY: all setup configure build run install uninstall test test-heavy test-sanitize bench fuzz fuzz-smoke clean package
 
 all: build
 
@@ -31,8 +38,28 @@ configure: setup
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+run: configure
+	cmake --build $(BUILD) --target Dravlin dravlin-script -j$(JOBS)
 	$(BUILD)/bin/Dravlin
+
+# The menu entry names the installed program by its path, so it starts whether or not
+# PREFIX/bin is on the desktop's PATH.
+install: configure
+	cmake --build $(BUILD) --target Dravlin -j$(JOBS)
+	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	sed -i 's|^Exec=Dravlin$$|Exec=$(PREFIX)/bin/Dravlin|' "$(PREFIX)/share/applications/dravlin.desktop"
+	@if command -v update-desktop-database >/dev/null; then \
+		update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
+	@if command -v gtk-update-icon-cache >/dev/null; then \
+		gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" || true; fi
+	@echo "Installed $(PREFIX)/bin/Dravlin"; \
+	case ":$$PATH:" in *":$(PREFIX)/bin:"*) ;; \
+		*) echo "$(PREFIX)/bin is not on PATH: add it, or start $(PREFIX)/bin/Dravlin";; esac
+
+uninstall:
+	rm -f $(addprefix $(PREFIX)/,$(INSTALLED))
+	@if command -v update-desktop-database >/dev/null; then \
+		update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -LE heavy -j$(JOBS)
