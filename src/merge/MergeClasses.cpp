@@ -61,19 +61,29 @@ inline bool SameLine(const TMergeInput &Input, int ta, int a, int tb, int b)
 // takes one.
 uint32_t BytePrint(const char *p, std::size_t n)
 {
+    const auto load = [](const char *at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return uint64_t(word);
+    };
     uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    const char *const end = p + n;
+    for (; end - p > 8; p += 8) {
+        h = (h ^ load(p, uint64_t())) * 0xFF51AFD7ED558CCDull;
         h ^= h >> 32;
     }
-    if (n > 0) {
-        uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 29;
-    }
+    // The last one to eight bytes in at most two loads that stay inside the line (they may
+    // overlap what the loop took): a copy of a length known only now would be a call.
+    const std::size_t rest = std::size_t(end - p);
+    uint64_t w = 0;
+    if (rest == 8)
+        w = load(p, uint64_t());
+    else if (rest >= 4)
+        w = load(p, uint32_t()) | load(end - 4, uint32_t()) << 32;
+    else if (rest > 0)
+        w = uint64_t(uint8_t(p[0])) | uint64_t(uint8_t(p[rest / 2])) << 8 |
+            uint64_t(uint8_t(end[-1])) << 16;
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 29;
     h ^= h >> 33;
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 33;
