@@ -3,10 +3,10 @@
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
-#include "BytePrints.h"
 #include "Diff.h"
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
+#include "ExactPrints.h"
 #include "Fingerprints.h"
 #include "LineChanges.h"
 #include "LxStatusBar.h"
@@ -100,25 +100,22 @@ void TLxZurediViveForm::actCompareExecute()
     }
     // Lines of a binary file that read alike may come from different bytes: such files are
     // compared by their bytes, and their comparison never says "0" for files that differ.
-    const uint32_t *prints1 = Prints1.Data(), *prints2 = Prints2.Data();
-    std::vector<uint32_t> bytePrints1, bytePrints2;
+    // Lines that share a fingerprint but differ get values of their own either way.
     const auto binary = [this](int side) { return TextFormat(side) && TextFormat(side)->Binary; };
-    if (binary(1) || binary(2)) {
-        const auto coding = [this](int side) {
-            return TextFormat(side) ? TextFormat(side)->Coding : TTextCoding::Utf8;
-        };
-        RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
-            bytePrints1 = BytePrints(Lines1, coding(1), prints1, ignoreCase || ignoreBlanks);
-            bytePrints2 = BytePrints(Lines2, coding(2), prints2, ignoreCase || ignoreBlanks);
-        });
-        if (fCloseRequested)
-            return;
-        // An empty vector may have no data; the engine wants an array for every side.
-        if (!bytePrints1.empty())
-            prints1 = bytePrints1.data();
-        if (!bytePrints2.empty())
-            prints2 = bytePrints2.data();
-    }
+    const auto coding = [this](int side) {
+        return TextFormat(side) ? TextFormat(side)->Coding : TTextCoding::Utf8;
+    };
+    TEnginePrints exact(Prints1.Data(), Prints2.Data());
+    RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
+        exact = binary(1) || binary(2)
+                    ? ExactBytePrints(Lines1, coding(1), Prints1.Data(), Lines2, coding(2),
+                                      Prints2.Data(), ignoreCase, ignoreBlanks)
+                    : ExactPrints(Lines1, Prints1.Data(), Lines2, Prints2.Data(), ignoreCase,
+                                  ignoreBlanks);
+    });
+    if (fCloseRequested)
+        return;
+    const uint32_t *prints1 = exact.Data1(), *prints2 = exact.Data2();
     bool completed = false;
     {
         TComparisonRun run(fComparing, Actions->actCancel, [this] { ActionListUpdate(); });
