@@ -1,6 +1,7 @@
-// Reading two files side by side. A piece of 256 KiB keeps the system calls few while two
-// buffers per comparer stay small next to any cache; a difference near the start is found
-// after one piece of each.
+// Reading two files side by side. A piece of 64 KiB keeps the system calls few while a
+// comparer's two buffers stay in the core's own cache, where the copy out of the system's
+// cache and the compare after it are cheapest (256 KiB measured no faster on 1 GB trees);
+// a difference near the start is found after one piece of each.
 #include "FileContents.h"
 
 #include "HashLine.h"
@@ -16,7 +17,7 @@
 namespace
 {
 
-constexpr std::size_t cPieceSize = 256 * 1024;
+constexpr std::size_t cPieceSize = 64 * 1024;
 
 class TFd
 {
@@ -87,7 +88,6 @@ TContentOutcome CompareFileBytes(const QByteArray &Path1, const QByteArray &Path
             return Failed(s, errno);
         if (!S_ISREG(St.st_mode))
             return Failed(s, 0, QStringLiteral("Changed during the comparison"));
-        ::posix_fadvise(Fds[s], 0, 0, POSIX_FADV_SEQUENTIAL);
     }
     for (std::vector<char> &Piece : Buffers.Piece)
         if (Piece.size() != cPieceSize)

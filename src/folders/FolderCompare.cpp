@@ -3,8 +3,8 @@
 // classifies every pair it can from the listing alone (one side only, types, sizes). Pairs
 // of files of equal size go to the content comparers, which run while the walk goes on.
 // Symbolic links are followed as `diff -r` follows them: a folder reached again through a
-// link below itself on both sides is a loop, reported and not entered; the same file or folder on both
-// sides is the same without being read.
+// link below itself on both sides is a loop, reported and not entered; the same file or folder on
+// both sides is the same without being read.
 #include "FolderCompare.h"
 
 #include "FileContents.h"
@@ -168,11 +168,14 @@ void TFolderComparison::Run()
     }
     std::vector<std::thread> Workers;
     const int Threads =
-        fOptions.Threads > 0 ? fOptions.Threads : std::max(1, QThread::idealThreadCount());
+        fOptions.Threads > 0 ? fOptions.Threads : std::clamp(QThread::idealThreadCount(), 1, 2);
     for (int t = 0; t < Threads; ++t)
         Workers.emplace_back([this] { ContentWorker(); });
 
-    Queue(0);
+    {
+        std::lock_guard Guard(fLock);
+        Classify(0);
+    }
     // Breadth first: indexes of folder pairs still to list, in the order they were found.
     for (std::size_t Next = 0; !fAbort; ++Next) {
         int Index = -1;
@@ -204,17 +207,18 @@ void TFolderComparison::Run()
     fFinished = true;
 }
 
-// The root's own classification: what a pair of children gets from their listings.
-void TFolderComparison::Queue(int Index)
+// What a pair gets from its listings alone; a pair of files whose contents decide goes to
+// the comparers. Prerequisites: fLock held. Returns whether a job was queued.
+bool TFolderComparison::Classify(int Index)
 {
-    std::unique_lock Guard(fLock);
     TFolderNode &Node = fNodes[std::size_t(Index)];
     const TEntrySide &A = Node.Side[0], &B = Node.Side[1];
     const auto Set = [&](TFolderState State) {
         Node.State = State;
         Touched(Index);
-        if (IsDifference(State) && State != TFolderState::Pending)
+        if (IsDifference(State))
             MarkAncestors(Index);
+        return false;
     };
     if (A.Kind == TEntryKind::None)
         return Set(TFolderState::Only2);
@@ -238,7 +242,7 @@ void TFolderComparison::Queue(int Index)
             Node.Reason = QStringLiteral("recursive directory loop");
             return Set(TFolderState::Trouble);
         }
-        return; // Pending until listed
+        return false; // Pending until listed
     }
     if (Folder1 || Folder2 || A.Kind != TEntryKind::File || B.Kind != TEntryKind::File)
         return Set(TFolderState::TypesDiffer);
@@ -247,8 +251,7 @@ void TFolderComparison::Queue(int Index)
         return Set(TFolderState::Different);
     ++fProgress.FilesToRead;
     fJobs.push_back({Index, {PathOf(Index, 0), PathOf(Index, 1)}});
-    Guard.unlock();
-    fWake.notify_one();
+    return true;
 }
 
 bool TFolderComparison::LoopsBack(int Index, int Side) const
@@ -313,10 +316,11 @@ void TFolderComparison::ListPair(int Index)
 
 void TFolderComparison::AppendChildren(int Parent, std::vector<TFolderNode> &Children)
 {
-    int First;
+    bool Queued = false;
     {
+        // One hold of the lock for the whole folder: the comparers wait on it less.
         std::lock_guard Guard(fLock);
-        First = int(fNodes.size());
+        const int First = int(fNodes.size());
         fNodes[std::size_t(Parent)].FirstChild = First;
         fNodes[std::size_t(Parent)].ChildCount = int(Children.size());
         for (TFolderNode &Child : Children)
@@ -324,9 +328,11 @@ void TFolderComparison::AppendChildren(int Parent, std::vector<TFolderNode> &Chi
         fChangedFlag.resize(fNodes.size(), 0);
         fProgress.Entries += int64_t(Children.size());
         Touched(Parent);
+        for (int c = First; c < int(fNodes.size()); ++c)
+            Queued = Classify(c) || Queued;
     }
-    for (int c = First; c < First + int(Children.size()); ++c)
-        Queue(c);
+    if (Queued)
+        fWake.notify_all();
 }
 
 void TFolderComparison::ContentWorker()

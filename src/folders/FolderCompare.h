@@ -18,7 +18,10 @@ struct TFolderOptions {
     bool IgnoreBlanks = false; // SameText, as the window's comparison would find them
     // Left out on both sides as if absent, matched against each name (fnmatch patterns).
     QByteArrayList Excludes;
-    int Threads = 0; // content comparers; 0: one per core
+    // Content comparers besides the walk, which joins them once done; 0: two, or one on a
+    // single core. More measured slower on 1 GB trees: the copies out of the system's
+    // cache then wait on each other in the kernel.
+    int Threads = 0;
 };
 
 // The names version control keeps its own data in, left out unless a user asks.
@@ -75,7 +78,7 @@ private:
 
     void ListPair(int Index);
     void AppendChildren(int Parent, std::vector<TFolderNode> &Children);
-    void Queue(int Index);
+    bool Classify(int Index);
     void ContentWorker();
     void Finish(int Index, TFolderState State, int TroubleSide = 0, int Error = 0,
                 const QString &Reason = {});

@@ -1,12 +1,15 @@
 #include "CaptionBar.h"
 
+#include "Contrast.h"
 #include "LxPath.h"
 #include "LxSharedImages.h"
 
 #include <QActionEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -66,16 +69,14 @@ TCaptionBar::TCaptionBar(int side, QWidget *parent) : QFrame(parent)
     for (QWidget *w : {static_cast<QWidget *>(btnHistory), static_cast<QWidget *>(btnOpenFile),
                        static_cast<QWidget *>(btnPaste)})
         w->setFocusPolicy(Qt::NoFocus);
-    // The buttons keep their hints, but only the tool bar shows tooltips.
-    for (QWidget *w : {static_cast<QWidget *>(btnHistory), static_cast<QWidget *>(btnFileKind),
-                       static_cast<QWidget *>(btnOpenFile), static_cast<QWidget *>(btnPaste)})
-        w->installEventFilter(this);
     PackButtons();
 }
 
 void TCaptionBar::SetCaption(const QString &caption)
 {
     fCaption = caption;
+    // The whole path, for when the bar has room for only part of it.
+    setToolTip(LxDisplayPath(caption).trimmed());
     update();
 }
 
@@ -94,6 +95,36 @@ void TCaptionBar::PackButtons()
     btnPaste->move(btnOpenFile->x() - btnPaste->width(), 1);
 }
 
+QString TCaptionBar::ShownCaption(int width) const
+{
+    const QFontMetrics m = fontMetrics();
+    const QString path = LxDisplayPath(fCaption);
+    if (m.horizontalAdvance(path) <= width)
+        return path;
+    // The file name is what tells two paths apart: the folders give way first, cut in
+    // their middle, and only a name too long for the bar is cut itself.
+    const qsizetype slash =
+        std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const QString name = path.mid(slash + 1);
+    const QString folders = path.left(slash + 1);
+    const int left = width - m.horizontalAdvance(name);
+    if (!folders.isEmpty() && left >= m.horizontalAdvance(QStringLiteral("\u2026/")))
+        return m.elidedText(folders, Qt::ElideMiddle, left) + name;
+    return m.elidedText(path, Qt::ElideMiddle, std::max(width, 0));
+}
+
+QString TCaptionBar::ShownCaption() const
+{
+    const int gap = fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    const int note = fFormatText.isEmpty() ? 0 : fontMetrics().horizontalAdvance(fFormatText);
+    return ShownCaption(TextWidth() - (note > 0 && !fCaption.isEmpty() ? note + gap : note));
+}
+
+int TCaptionBar::TextWidth() const
+{
+    return std::max(0, btnPaste->x() - contentsRect().left() - 4);
+}
+
 void TCaptionBar::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
@@ -101,18 +132,20 @@ void TCaptionBar::paintEvent(QPaintEvent *event)
     const QRect area = contentsRect().adjusted(2, 0, 0, 0);
     QRect drawn;
     // The caption holds the path as the system knows it (the side's file name is read from
-    // it); bytes of it that are not UTF-8 are drawn as \xNN.
-    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, LxDisplayPath(fCaption), &drawn);
+    // it); bytes of it that are not UTF-8 are drawn as \xNN. The note of how the text was
+    // read stays whole; the path takes what is left before the buttons.
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, ShownCaption(), &drawn);
+    const int gap = fontMetrics().horizontalAdvance(QStringLiteral("   "));
     if (fFormatText.isEmpty())
         return;
     // Dimmer than the name, so the name stays what the eye finds first, yet still easy to
-    // read: a little over half way from the background to the text colour.
-    const int gap = fontMetrics().horizontalAdvance(QStringLiteral("   "));
+    // read: a little over half way from the background to the text colour, and no less
+    // readable than text must be.
     const QColor text = palette().color(QPalette::WindowText);
     const QColor back = palette().color(QPalette::Window);
-    p.setPen(QColor((text.red() * 6 + back.red() * 4) / 10,
-                    (text.green() * 6 + back.green() * 4) / 10,
-                    (text.blue() * 6 + back.blue() * 4) / 10));
+    p.setPen(ReadableTint(back, QColor((text.red() * 6 + back.red() * 4) / 10,
+                                       (text.green() * 6 + back.green() * 4) / 10,
+                                       (text.blue() * 6 + back.blue() * 4) / 10)));
     p.drawText(area.adjusted(fCaption.isEmpty() ? 0 : drawn.width() + gap, 0, 0, 0),
                Qt::AlignLeft | Qt::AlignVCenter, fFormatText);
 }
@@ -121,11 +154,4 @@ void TCaptionBar::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
     PackButtons();
-}
-
-bool TCaptionBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip)
-        return true;
-    return QFrame::eventFilter(watched, event);
 }

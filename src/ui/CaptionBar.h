@@ -1,5 +1,6 @@
 // A side's caption bar: holds the side's file name as its text and packs its four small
-// buttons (paste, open, content kind, history) edge to edge at its right end.
+// buttons (paste, open, content kind, history) edge to edge at its right end. A path too
+// long for it is cut in the middle of its folders; its tooltip holds the whole path.
 #pragma once
 
 #include <QFrame>
@@ -24,15 +25,22 @@ public:
     QPushButton *btnFileKind;
     QToolButton *btnHistory;
 
+    // The caption as drawn in Width pixels: whole, or cut in the middle of its folders.
+    QString ShownCaption(int width) const;
+    // The caption as the bar draws it now.
+    QString ShownCaption() const;
+
     // Places the buttons for the bar's current width.
     void PackButtons();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Room for the caption and its note, left of the buttons.
+    int TextWidth() const;
+
     QString fCaption;
     QString fFormatText;
 };

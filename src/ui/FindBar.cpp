@@ -1,5 +1,6 @@
 #include "FindBar.h"
 
+#include "Contrast.h"
 #include "DiffControl.h"
 
 #include <QCheckBox>
@@ -340,7 +341,7 @@ void TFindBar::SetMessage(const QString &Text, bool Error)
     lblMessage->setText(Text);
     QPalette Pal = palette();
     if (Error)
-        Pal.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+        Pal.setColor(QPalette::WindowText, ErrorTextColor(Pal));
     lblMessage->setPalette(Pal);
 }
 

@@ -1,10 +1,13 @@
 #include "GotoLineDialog.h"
 
+#include "Contrast.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TGotoLineDialog::TGotoLineDialog(QWidget *Owner, int LineCount)
     : QDialog(Owner), fLineCount(LineCount)
@@ -23,7 +26,7 @@ TGotoLineDialog::TGotoLineDialog(QWidget *Owner, int LineCount)
     lblError->setObjectName("lblError");
     lblError->setWordWrap(true);
     QPalette Pal = lblError->palette();
-    Pal.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x20));
+    Pal.setColor(QPalette::WindowText, ErrorTextColor(Pal));
     lblError->setPalette(Pal);
     lblError->hide();
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -52,6 +55,12 @@ void TGotoLineDialog::TryAccept()
     if (!Error.isEmpty()) {
         lblError->setText(Error);
         lblError->show();
+        // A dialog takes no height for width from its layout: the wrapped message gets the
+        // height of its lines at the width it has, and the dialog grows to hold it.
+        layout()->activate();
+        lblError->setMinimumHeight(lblError->heightForWidth(lblError->width()));
+        layout()->activate();
+        resize(width(), std::max(height(), minimumSizeHint().height()));
         edLine->selectAll();
         edLine->setFocus();
         return;

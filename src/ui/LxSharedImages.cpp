@@ -1,5 +1,7 @@
 #include "LxSharedImages.h"
 
+#include <QApplication>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <array>
@@ -77,14 +79,14 @@ QPixmap Drawn(int index)
         p.setPen(QPen(QColor(220, 150, 0), 3));
         p.drawLine(5, 13, 13, 5);
         break;
-    case 29: // font: a big A
-        p.setPen(Qt::black);
+    case 29: // font: a big A, in the buttons' text colour so it shows on a dark tool bar
+        p.setPen(QApplication::palette().color(QPalette::ButtonText));
         p.setFont(QFont("DejaVu Sans", 11, QFont::Bold));
         p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, "A");
         break;
     case 30: // split: two stacked panes
-        p.setPen(Qt::black);
-        p.setBrush(Qt::white);
+        p.setPen(QApplication::palette().color(QPalette::ButtonText));
+        p.setBrush(QApplication::palette().color(QPalette::Base));
         p.drawRect(1, 1, 13, 6);
         p.drawRect(1, 8, 13, 6);
         break;
@@ -200,7 +202,7 @@ QIcon TdmLxSharedImages::HistoryGlyph()
     path.lineTo(7, 2);
     path.lineTo(3.5, 6);
     path.closeSubpath();
-    p.fillPath(path, Qt::black);
+    p.fillPath(path, QApplication::palette().color(QPalette::ButtonText));
     return QIcon(pm);
 }
 

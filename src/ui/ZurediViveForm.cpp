@@ -6,6 +6,7 @@
 #include "AppErrors.h"
 #include "BackgroundWork.h"
 #include "CaptionBar.h"
+#include "Contrast.h"
 #include "Diff.h"
 #include "DiffControl.h"
 #include "DisplayDiffs.h"
@@ -220,9 +221,9 @@ void TLxZurediViveForm::CreateViews()
     lblMergeFormat->setContentsMargins(4, 1, 4, 1);
     mergeLayout->addWidget(lblMergeFormat);
     DiffControlMerge = makeView(pnlMerge, "DiffControlMerge");
-    DiffControlMerge->SetColor(QColor(217, 217, 217));
+    DiffControlMerge->SetColor(PaneGrey(palette()));
     DiffControlBase = makeView(pnlMerge, "DiffControlBase");
-    DiffControlBase->SetColor(QColor(217, 217, 217));
+    DiffControlBase->SetColor(PaneGrey(palette()));
     DiffControlBase->hide();
     FileBmp = QImage();
 }
@@ -247,6 +248,7 @@ void TLxZurediViveForm::CreateMenus()
     colors->addActions({a.actAddColor, a.actModColor, a.actDelColor, a.actConflictColor});
     options->addSeparator();
     options->addAction(a.actFont);
+    CreateViewOptions(options);
 
     QMenu *operation = menuBar()->addMenu("O&peration");
     // The menu names the compare command shorter than its caption.

@@ -127,6 +127,12 @@ public:
     void OnHistoryClick(int Side, int Number);
     void LoadOptions();
     void SaveOptions();
+    // The views' tab stops and whitespace marks (Options menu, ZurediViveOptions.cpp),
+    // kept between runs.
+    void CreateViewOptions(QMenu *Options);
+    void SetTabWidth(int Columns);
+    QMenu *mnuTabWidth = nullptr;
+    QAction *actShowWhitespace = nullptr;
 
     // --- parts of the window, named as the program names them ---
     TActionList *Actions;

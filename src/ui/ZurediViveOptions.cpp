@@ -10,6 +10,9 @@
 #include "LxToolIniFile.h"
 #include "ThreeWayRows.h"
 
+#include <QActionGroup>
+#include <QMenu>
+
 namespace {
 
 const QString Root;
@@ -18,8 +21,42 @@ const TLxColor DefaultColors[4] = {0, 0x000FD70F, 0x00FF8080, 0x00CF98FF};
 // Conflicts of a three-way merge: an orange none of the line colours comes near.
 const char *const ConflictColorIdent = "ConflictColor";
 const TLxColor DefaultConflictColor = 0x0050B4FF; // red 255, green 180, blue 80
+// Tab stops every this many average character widths, as terminals and most editors set.
+constexpr int DefaultTabWidth = 8;
 
 } // namespace
+
+void TLxZurediViveForm::CreateViewOptions(QMenu *Options)
+{
+    mnuTabWidth = Options->addMenu("&Tab Width");
+    mnuTabWidth->setObjectName("mnuTabWidth");
+    auto *widths = new QActionGroup(mnuTabWidth);
+    for (int columns = 1; columns <= 16; ++columns) {
+        QAction *width = mnuTabWidth->addAction(QString::number(columns));
+        width->setObjectName(QStringLiteral("actTabWidth%1").arg(columns));
+        width->setCheckable(true);
+        width->setChecked(columns == DefaultTabWidth);
+        widths->addAction(width);
+        connect(width, &QAction::triggered, this, [this, columns] { SetTabWidth(columns); });
+    }
+    actShowWhitespace = Options->addAction("Show &Whitespace");
+    actShowWhitespace->setObjectName("actShowWhitespace");
+    actShowWhitespace->setCheckable(true);
+    connect(actShowWhitespace, &QAction::toggled, this, [this](bool on) {
+        for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+            view->SetShowWhitespace(on);
+    });
+}
+
+void TLxZurediViveForm::SetTabWidth(int Columns)
+{
+    Columns = std::clamp(Columns, 1, 16);
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+        view->SetTabWidth(Columns);
+    if (QAction *width = mnuTabWidth->findChild<QAction *>(
+            QStringLiteral("actTabWidth%1").arg(Columns), Qt::FindDirectChildrenOnly))
+        width->setChecked(true);
+}
 
 void TLxZurediViveForm::LoadOptions()
 {
@@ -50,6 +87,8 @@ void TLxZurediViveForm::LoadOptions()
     for (int i = 1; i <= 3; ++i)
         SetLineColor(i, DiffControl1->GetColor(i));
     SetLineColor(csThreeWayConflict, DiffControl1->GetColor(csThreeWayConflict));
+    SetTabWidth(ini.ReadInteger(Root, "TabWidth", DefaultTabWidth));
+    actShowWhitespace->setChecked(ini.ReadBool(Root, "ShowWhitespace", false));
 }
 
 void TLxZurediViveForm::SaveOptions()
@@ -77,6 +116,8 @@ void TLxZurediViveForm::SaveOptions()
     ini.WriteBool(Root, "HighlightWithinLines", Actions->actWithinLines->isChecked());
     ini.WriteColor(Root, ConflictColorIdent,
                    LxQColorToColor(DiffControl1->GetColor(csThreeWayConflict)));
+    ini.WriteInteger(Root, "TabWidth", DiffControl1->TabWidth());
+    ini.WriteBool(Root, "ShowWhitespace", actShowWhitespace->isChecked());
     ini.WriteStrings("History1", History1);
     ini.WriteStrings("History2", History2);
     writes.commit();

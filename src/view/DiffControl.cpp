@@ -257,6 +257,24 @@ void TDiffControl::ApplyFont()
     Repaint();
 }
 
+void TDiffControl::SetTabWidth(int Columns)
+{
+    Columns = std::clamp(Columns, 1, 16);
+    if (Columns == fTabWidth)
+        return;
+    fTabWidth = Columns;
+    ApplyFont();
+}
+
+void TDiffControl::SetShowWhitespace(bool Value)
+{
+    if (Value == fShowWhitespace)
+        return;
+    fShowWhitespace = Value;
+    // The marks may be wider than the blanks in a proportional font.
+    ApplyFont();
+}
+
 void TDiffControl::UpdateScrollbars()
 {
     fVertExponent = 0;

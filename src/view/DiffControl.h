@@ -90,6 +90,14 @@ public:
     // or be taken away first; the view tells it when its rows change.
     void SetLineChanges(TLineChanges *Changes, int Side);
 
+    // Tab stops every TabWidth columns of the font's average character width (1 to 16;
+    // others are clamped).
+    int TabWidth() const { return fTabWidth; }
+    void SetTabWidth(int Columns);
+    // Spaces and tabs drawn as visible marks (a middle dot, an arrow).
+    bool ShowWhitespace() const { return fShowWhitespace; }
+    void SetShowWhitespace(bool Value);
+
     bool Ctl3D() const { return fCtl3D; }
     void SetCtl3D(bool Value);
 
@@ -237,8 +245,9 @@ private:
     // Caret row and column under a client point, the row clamped to the rows.
     QPoint CaretAt(QPoint Pt) const;
     // Under the text of a row: the selection's tint and the find marks.
-    void PaintRowMarks(QPainter &P, int Row, const QString &Text, int Left,
-                       const QRect &Band) const;
+    // BandColor: the row's colour; TextColor: its text's.
+    void PaintRowMarks(QPainter &P, int Row, const QString &Text, int Left, const QRect &Band,
+                       const QColor &BandColor, const QColor &TextColor) const;
 
     // Painting layers.
     struct TPaintContext;
@@ -247,15 +256,18 @@ private:
     void PaintRows(QPainter &P, const TPaintContext &C, int First, int End,
                    qint64 *RowEnds = nullptr) const;
     qint64 TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const;
-    // Lays Layout's text out as one line without wrapping, as rows are drawn. The line is
-    // invalid when the text cannot be laid out.
-    static QTextLine LayOutAsOneRun(QTextLayout &Layout);
+    // Lays Layout's text out as one line without wrapping, with the view's tab stops and
+    // whitespace marks, as rows are drawn. The line is invalid when the text cannot be
+    // laid out.
+    QTextLine LayOutAsOneRun(QTextLayout &Layout) const;
+    // Draws Text with its baseline's left end at Origin, laid out as LayOutAsOneRun does.
+    void DrawRun(QPainter &P, QPoint Origin, const QString &Text) const;
     int ColumnAt(const QString &Text, int X) const;
     void PaintFocusRect(QPainter &P, const TPaintContext &C) const;
     // Under the text of a modified row: its changed characters on a darker band. Text is
     // the row's text, drawn whole from x = Left.
-    void PaintChangedChars(QPainter &P, int Row, const QString &Text, int Left,
-                           int Top) const;
+    void PaintChangedChars(QPainter &P, int Row, const QString &Text, int Left, int Top,
+                           const QColor &TextColor) const;
 
     TDiffLines fLines;
     int fAveCharWidth = 0;
@@ -272,6 +284,8 @@ private:
     std::array<QColor, 16> fColors;
     QColor fColor;
     bool fCtl3D = true;
+    int fTabWidth = 8;
+    bool fShowWhitespace = false;
     int fWheelDelta = 0; // angleDelta gathered towards the next notch
     int fReachedRow = -1;    // the difference navigation last reached; -1 once scrolled
     int fAnnouncedRow = -1;  // the current row screen readers were last told of

@@ -41,7 +41,7 @@ void TDiffControl::SetLineChanges(TLineChanges *Changes, int Side)
 }
 
 void TDiffControl::PaintChangedChars(QPainter &P, int Row, const QString &Text, int Left,
-                                     int Top) const
+                                     int Top, const QColor &TextColor) const
 {
     const TCharRanges *Ranges = fLineChanges->Changed(fLineChangesSide, Row);
     if (!Ranges || Ranges->empty())
@@ -51,7 +51,7 @@ void TDiffControl::PaintChangedChars(QPainter &P, int Row, const QString &Text, 
     const QTextLine Line = LayOutAsOneRun(Layout);
     if (!Line.isValid())
         return;
-    const QColor Shade = ChangedCharsShade(fColors[2]);
+    const QColor Shade = ChangedCharsShade(fColors[2], TextColor);
     const bool Bidi = HasRightToLeft(Text);
     for (const TCharRange &Range : *Ranges) {
         if (Bidi) {

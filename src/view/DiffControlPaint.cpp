@@ -3,20 +3,15 @@
 // so a press maps to the character drawn under it.
 #include "DiffControl.h"
 
+#include "Contrast.h"
+
 #include <algorithm>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
 
 namespace {
-
-// Gutter greys; the focused one is lighter so the active view stands out.
-const QColor csGutterFocused(0xD9, 0xD9, 0xD9);
-const QColor csGutterUnfocused(0xC0, 0xC0, 0xC0);
-// The three edge columns G-1, G-2, G-3: a raised bevel between gutter and rows.
-const QColor csEdgeDark(0x80, 0x80, 0x80);
-const QColor csEdgeLight(0xFF, 0xFF, 0xFF);
-const QColor csEdgeMid(0xC0, 0xC0, 0xC0);
 
 // "%*.*d": at least NumWidth digits, zero-padded; longer numbers are kept whole.
 QString FormatLineNum(int LineNum, int NumWidth)
@@ -32,6 +27,8 @@ struct TDiffControl::TPaintContext
     int Gutter = 0;
     int Count = 0;
     QColor GutterColor;
+    QColor GutterText;
+    TBevel Bevel; // the three edge columns G-1, G-2, G-3: raised between gutter and rows
     QColor TextColor;
 };
 
@@ -42,8 +39,11 @@ void TDiffControl::paintEvent(QPaintEvent *Event)
     C.Geo = Geometry();
     C.Gutter = C.Geo.GutterWidth();
     C.Count = fLines.Count();
-    C.GutterColor = hasFocus() ? csGutterFocused : csGutterUnfocused;
+    // The focused gutter is lighter, so the active view stands out.
+    C.GutterColor = GutterGrey(palette(), hasFocus());
     C.TextColor = palette().color(QPalette::Text);
+    C.GutterText = ReadableOn(C.GutterColor, C.TextColor);
+    C.Bevel = GutterBevel(palette());
 
     PaintFrame(P, C);
     const QRect Update = Event->rect();
@@ -82,9 +82,9 @@ void TDiffControl::PaintFrame(QPainter &P, const TPaintContext &C) const
     const int G = C.Gutter;
     P.fillRect(QRect(G, 0, W - G, TDiffGeometry::TOPOFFSET), fColor);
     P.fillRect(QRect(0, 0, G, H), C.GutterColor);
-    P.fillRect(QRect(G - 1, 0, 1, H), csEdgeDark);
-    P.fillRect(QRect(G - 2, 0, 1, H), csEdgeLight);
-    P.fillRect(QRect(G - 3, 0, 1, H), csEdgeMid);
+    P.fillRect(QRect(G - 1, 0, 1, H), C.Bevel.Dark);
+    P.fillRect(QRect(G - 2, 0, 1, H), C.Bevel.Light);
+    P.fillRect(QRect(G - 3, 0, 1, H), C.Bevel.Mid);
     const int Bottom = C.Geo.PaintedBottom(C.Count);
     if (Bottom < H)
         P.fillRect(QRect(G, Bottom, W - G, H - Bottom), fColor);
@@ -94,7 +94,6 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
                              qint64 *RowEnds) const
 {
     P.setFont(font());
-    P.setPen(C.TextColor);
     const QRect TextArea(C.Gutter, 0, C.Geo.ClientWidth - C.Gutter, C.Geo.ClientHeight + 1);
     const int TextLeft = C.Geo.TextLeft();
     for (int Row = First; Row < End; ++Row) {
@@ -105,23 +104,28 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
 
         // Band in the row's colour with its text, cut at the gutter edge.
         const QRect Band = C.Geo.BandRect(Row);
-        P.fillRect(Band, ClrIndex == 0 ? fColor : fColors[size_t(ClrIndex)]);
+        const QColor BandColor = ClrIndex == 0 ? fColor : fColors[size_t(ClrIndex)];
+        P.fillRect(Band, BandColor);
+        // The palette's text where it reads on the row's colour (always, on a light
+        // desktop's default colours), else black or white.
+        const QColor RowText = ReadableOn(BandColor, C.TextColor);
+        P.setPen(RowText);
         const QString &Text = fLines.Strings(Row);
         // The marks go over the changed characters' shade, and under the text.
         const bool Marks = fSelection.Active || fFindPattern;
         if (Marks && Text.isEmpty())
-            PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea);
+            PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea, BandColor, RowText);
         if (!Text.isEmpty()) {
             P.setClipRect(Band & TextArea);
             const TRowLayout L = RowLayout(Text);
             const int Baseline = Top + fAscent;
             if (fLineChanges && ClrIndex == 2)
-                PaintChangedChars(P, Row, Text, TextLeft, Top);
+                PaintChangedChars(P, Row, Text, TextLeft, Top, RowText);
             if (Marks)
-                PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea);
+                PaintRowMarks(P, Row, Text, TextLeft, Band & TextArea, BandColor, RowText);
             if (L.PrefixWidth < 0 || L.PrefixWidth > fHorzDelta - TDiffGeometry::LEFTOFFSET)
-                P.drawText(QPoint(TextLeft, Baseline),
-                           L.PrefixLength == Text.size() ? Text : Text.left(L.PrefixLength));
+                DrawRun(P, QPoint(TextLeft, Baseline),
+                        L.PrefixLength == Text.size() ? Text : Text.left(L.PrefixLength));
             const bool Tail = L.TailLength > 0 && L.TailWidth >= 0;
             if (L.SegmentLength > 0) {
                 // Characters wider than the average would run on over the tail.
@@ -130,12 +134,12 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
                                   QRect(C.Gutter, Top, int(std::max<qint64>(
                                                            0, TextLeft + L.TailX - C.Gutter)),
                                         fLineHeight + 1));
-                P.drawText(QPoint(TextLeft + int(L.SegmentX), Baseline),
-                           Text.mid(L.SegmentStart, L.SegmentLength));
+                DrawRun(P, QPoint(TextLeft + int(L.SegmentX), Baseline),
+                        Text.mid(L.SegmentStart, L.SegmentLength));
                 P.setClipRect(Band & TextArea);
             }
             if (Tail)
-                P.drawText(QPoint(TextLeft + int(L.TailX), Baseline), Text.mid(L.TailStart));
+                DrawRun(P, QPoint(TextLeft + int(L.TailX), Baseline), Text.mid(L.TailStart));
             P.setClipping(false);
             if (RowEnds)
                 *RowEnds = std::max(*RowEnds, RowEnd(Text, fAveCharWidth, MeasureFn()));
@@ -145,6 +149,7 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         const QRect Cell = C.Geo.NumberCell(Row);
         P.fillRect(Cell, C.GutterColor);
         if (LineNum != 0) {
+            P.setPen(C.GutterText);
             P.setClipRect(Cell);
             P.drawText(QPoint(TDiffGeometry::LEFTOFFSET, Top + fAscent),
                        FormatLineNum(LineNum, fNumWidth));
@@ -218,10 +223,13 @@ TMeasure TDiffControl::MeasureFn() const
     };
 }
 
-QTextLine TDiffControl::LayOutAsOneRun(QTextLayout &Layout)
+QTextLine TDiffControl::LayOutAsOneRun(QTextLayout &Layout) const
 {
     QTextOption Option;
     Option.setWrapMode(QTextOption::NoWrap);
+    Option.setTabStopDistance(qreal(fTabWidth) * std::max(fAveCharWidth, 1));
+    if (fShowWhitespace)
+        Option.setFlags(QTextOption::ShowTabsAndSpaces);
     Layout.setTextOption(Option);
     Layout.beginLayout();
     QTextLine Line = Layout.createLine();
@@ -229,6 +237,41 @@ QTextLine TDiffControl::LayOutAsOneRun(QTextLayout &Layout)
         Line.setNumColumns(int(Layout.text().size()));
     Layout.endLayout();
     return Line;
+}
+
+void TDiffControl::DrawRun(QPainter &P, QPoint Origin, const QString &Text) const
+{
+    // Rows without a tab draw as the painter lays them out, which is the same layout
+    // without the cost of keeping one.
+    if (!fShowWhitespace && !Text.contains(QLatin1Char('\t'))) {
+        P.drawText(Origin, Text);
+        return;
+    }
+    QTextLayout Layout(Text, font());
+    const QTextLine Line = LayOutAsOneRun(Layout);
+    if (!Line.isValid())
+        return;
+    Line.draw(&P, QPointF(Origin.x(), Origin.y() - Line.ascent()));
+    if (!fShowWhitespace)
+        return;
+    // The layout dots the spaces but leaves tabs blank: each gets an arrow across its cell,
+    // at the height of the dots.
+    const qreal Mid = Origin.y() - QFontMetricsF(font()).xHeight() / 2;
+    const qreal Head = std::max<qreal>(2, fAveCharWidth / 3.0);
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setPen(QPen(P.pen().color(), 0));
+    for (qsizetype I = Text.indexOf(QLatin1Char('\t')); I >= 0;
+         I = Text.indexOf(QLatin1Char('\t'), I + 1)) {
+        const qreal X1 = Origin.x() + Line.cursorToX(int(I)) + 1;
+        const qreal X2 = Origin.x() + Line.cursorToX(int(I + 1)) - 2;
+        if (X2 - X1 < 2)
+            continue;
+        P.drawLine(QPointF(X1, Mid), QPointF(X2, Mid));
+        P.drawLine(QPointF(X2 - Head, Mid - Head), QPointF(X2, Mid));
+        P.drawLine(QPointF(X2 - Head, Mid + Head), QPointF(X2, Mid));
+    }
+    P.restore();
 }
 
 qint64 TDiffControl::TextWidth(const QString &Text, qsizetype Start, qsizetype Length) const

@@ -3,6 +3,8 @@
 // it, and the merge commands act on it alone; the selection is only read by copying.
 #include "DiffControl.h"
 
+#include "Contrast.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextLayout>
@@ -11,8 +13,9 @@
 
 namespace {
 
-// Every match on screen, and the current one: opaque, so that the black text stays
-// readable whichever band colour (added, modified, deleted, the user's own) lies beside.
+// Every match on screen, and the current one: opaque, so that the text stays readable
+// whichever band colour (added, modified, deleted, the user's own) lies beside. Under
+// light text, or beside a row of a like colour, they are shaded until both hold.
 const QColor csMatchColor(0xFF, 0xE4, 0x5C);
 const QColor csCurrentMatchColor(0xFF, 0x96, 0x32);
 const QColor csCurrentMatchEdge(0x40, 0x20, 0x00);
@@ -186,11 +189,22 @@ void TDiffControl::SetCurrentMatch(int Row, int Start, int Length)
 }
 
 void TDiffControl::PaintRowMarks(QPainter &P, int Row, const QString &Text, int Left,
-                                 const QRect &Band) const
+                                 const QRect &Band, const QColor &BandColor,
+                                 const QColor &TextColor) const
 {
     if (fSelection.Contains(Row)) {
+        // A tint that would leave the text unreadable is replaced by a shade of it that
+        // keeps the text readable.
         QColor Tint = palette().color(QPalette::Highlight);
-        Tint.setAlpha(csSelectionAlpha);
+        const double A = csSelectionAlpha / 255.0;
+        const QColor Blend(int(BandColor.red() * (1 - A) + Tint.red() * A),
+                           int(BandColor.green() * (1 - A) + Tint.green() * A),
+                           int(BandColor.blue() * (1 - A) + Tint.blue() * A));
+        const QColor Readable = DistinctShade(BandColor, TextColor, Blend, 1.0);
+        if (Readable == Blend)
+            Tint.setAlpha(csSelectionAlpha);
+        else
+            Tint = Readable;
         P.fillRect(Band, Tint);
     }
     if (!fFindPattern || !fFindPattern->IsValid() || Text.isEmpty())
@@ -213,12 +227,14 @@ void TDiffControl::PaintRowMarks(QPainter &P, int Row, const QString &Text, int 
         const int X2 = qRound(Line.cursorToX(std::min<int>(End, int(Marked.size()))));
         return QRect(Left + std::min(X1, X2), Band.top(), std::abs(X2 - X1), fLineHeight + 1);
     };
+    const QColor Match = DistinctShade(BandColor, TextColor, csMatchColor);
     for (const TCharRange &R : Found)
-        P.fillRect(Span(R.Start, R.End), csMatchColor);
+        P.fillRect(Span(R.Start, R.End), Match);
     if (Current && fCurrentMatch.Start < Marked.size()) {
         const QRect R = Span(fCurrentMatch.Start, fCurrentMatch.Start + fCurrentMatch.Length);
-        P.fillRect(R, csCurrentMatchColor);
-        P.setPen(QPen(csCurrentMatchEdge, 1));
+        const QColor CurrentMatch = DistinctShade(BandColor, TextColor, csCurrentMatchColor);
+        P.fillRect(R, CurrentMatch);
+        P.setPen(QPen(ReadableOn(CurrentMatch, csCurrentMatchEdge), 1));
         P.drawRect(R.adjusted(0, 0, -1, -1));
     }
     P.restore();

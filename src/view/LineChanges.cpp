@@ -3,6 +3,8 @@
 // is the exact minimal set of changed characters.
 #include "LineChanges.h"
 
+#include "Contrast.h"
+
 #include "Diff.h"
 #include "DiffLines.h"
 
@@ -110,13 +112,13 @@ TLineMatch MatchWithinLine(const QString &Text1, const QString &Text2, bool Igno
     return Match;
 }
 
-QColor ChangedCharsShade(const QColor &Modified)
+QColor ChangedCharsShade(const QColor &Modified, const QColor &Text)
 {
-    // A quarter darker keeps black text readable on the light default colours. A colour
-    // too dark to darken visibly is lightened instead, so the marks never vanish. Rounded
-    // to the 8 bits a channel is painted with.
+    // A quarter darker, as far as the row's text still reads on it; a colour too dark to
+    // darken visibly is lightened instead, so the marks never vanish. Rounded to the 8
+    // bits a channel is painted with.
     const QColor Shade = Modified.value() < 64 ? Modified.lighter(250) : Modified.darker(135);
-    return QColor(Shade.rgb());
+    return DistinctShade(Modified, Text, QColor(Shade.rgb()));
 }
 
 TLineChanges::TLineChanges(const TDiffLines &Rows1, const TDiffLines &Rows2)

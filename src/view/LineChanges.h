@@ -44,8 +44,9 @@ TLineMatch MatchWithinLine(const QString &Text1, const QString &Text2, bool Igno
                            bool IgnoreBlanks, TDiff &Engine);
 
 // The darker shade that changed characters are drawn on, made from the modified colour so
-// that a colour the user picked is followed.
-QColor ChangedCharsShade(const QColor &Modified);
+// that a colour the user picked is followed, and that Text (the row's) reads on and that
+// stands apart from the row.
+QColor ChangedCharsShade(const QColor &Modified, const QColor &Text = QColor(0, 0, 0));
 
 // The matches of the modified pairs of two side views, made only for the rows that are
 // painted and kept until the rows, the options or the switch change. Off when created.

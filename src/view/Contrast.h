@@ -1,0 +1,44 @@
+// Colours that read on any palette. Contrast is the ratio of relative luminances as the
+// accessibility guidelines define it (1 to 21); text needs 4.5 against what is under it.
+// Painting picks its text, marks and greys through these, so a dark desktop or a user's
+// row colours never leave text unreadable, while colours that already read are kept.
+#pragma once
+
+#include <QColor>
+
+class QPalette;
+
+// Text against what it is painted on.
+constexpr double csTextContrast = 4.5;
+// A mark under text against the row it lies on: enough to be seen at a glance, little
+// enough that the row's text still reads on both.
+constexpr double csMarkContrast = 1.35;
+
+double RelativeLuminance(const QColor &Color);
+double ContrastRatio(const QColor &A, const QColor &B);
+
+// Preferred when it reads on Background, else black or white, whichever reads better
+// (one of them always does).
+QColor ReadableOn(const QColor &Background, const QColor &Preferred);
+// Wanted when it reads on Background, else Wanted moved the least way towards black or
+// white that reads: a red stays a red.
+QColor ReadableTint(const QColor &Background, const QColor &Wanted);
+// A mark for under Text on a row of Background: Wanted when Text reads on it and it stands
+// MinDiff apart from the row, else Wanted moved the least way towards black or white that
+// does both.
+QColor DistinctShade(const QColor &Background, const QColor &Text, const QColor &Wanted,
+                     double MinDiff = csMarkContrast);
+
+// Light text on dark panes: the desktop's dark theme.
+bool IsDarkPalette(const QPalette &Palette);
+// Greys that stand apart from the panes' base: the merged pane's rows, the gutter (lighter
+// when its view has the focus) and the bevel between gutter and rows. The light palette
+// keeps fixed greys; a dark one gets them mixed from its own colours.
+QColor PaneGrey(const QPalette &Palette);
+QColor GutterGrey(const QPalette &Palette, bool Focused);
+struct TBevel {
+    QColor Dark, Light, Mid;
+};
+TBevel GutterBevel(const QPalette &Palette);
+// Red for an error message on the window's background.
+QColor ErrorTextColor(const QPalette &Palette);
