@@ -75,6 +75,21 @@ TActionList::TActionList(QWidget *owner) : QObject(owner), fOwner(owner)
                               Qt::CTRL | Qt::SHIFT | Qt::Key_R, -1, actions);
     actShowBase = Make("actShowBase", "Show &Base", "Show the base in place of the merged text",
                        Qt::CTRL | Qt::SHIFT | Qt::Key_B, -1, actions, true);
+    // Ctrl+Alt with the initial of the version taken; no other command uses them.
+    actTakeLocal =
+        Make("actTakeLocal", "Take LOCAL's Version", "Take LOCAL's version of the conflict",
+             Qt::CTRL | Qt::ALT | Qt::Key_L, -1, actions);
+    actTakeRemote =
+        Make("actTakeRemote", "Take REMOTE's Version", "Take REMOTE's version of the conflict",
+             Qt::CTRL | Qt::ALT | Qt::Key_R, -1, actions);
+    actTakeBase = Make("actTakeBase", "Take BASE's Version", "Take BASE's version of the conflict",
+                       Qt::CTRL | Qt::ALT | Qt::Key_B, -1, actions);
+    actNextUnresolved = Make("actNextUnresolved", "Next &Unresolved Conflict",
+                             "Next Unresolved Conflict", Qt::Key_F8, -1, actions);
+    actPrioUnresolved = Make("actPrioUnresolved", "Previous Unresolved Conflict",
+                             "Previous Unresolved Conflict", Qt::SHIFT | Qt::Key_F8, -1, actions);
+    actBasePane = Make("actBasePane", "Base &Pane", "Show the base beside the merged text",
+                       Qt::Key_F7, -1, actions, true);
     actUndo = Make("actUndo", "&Undo", "Undo", Qt::CTRL | Qt::Key_Z, -1, actions);
     actRedo = Make("actRedo", "&Redo", "Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z, -1, actions);
     actRedo->setShortcuts({Qt::CTRL | Qt::SHIFT | Qt::Key_Z, Qt::CTRL | Qt::Key_Y});

@@ -28,6 +28,10 @@ public:
     QAction *actNextConflict, *actPrioConflict;
     // Three-way merge: both versions of a block, in either order; the base in the merge pane.
     QAction *actTakeLocalFirst, *actTakeRemoteFirst, *actShowBase;
+    // Three-way merge: one version of the current conflict, wherever the keyboard is; the
+    // next and previous conflict left; the base in a pane of its own beside the merged text.
+    QAction *actTakeLocal, *actTakeRemote, *actTakeBase, *actNextUnresolved, *actPrioUnresolved;
+    QAction *actBasePane;
     QAction *actFind, *actFindNext, *actFindPrevious, *actGotoLine, *actCopy;
 
     const QList<QAction *> &All() const { return fAll; }

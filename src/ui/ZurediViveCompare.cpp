@@ -78,8 +78,8 @@ void TLxZurediViveForm::actCompareExecute()
     // An empty side is compared only where it stands for something: a file that one
     // branch emptied (a merge into a named file or a three-way merge), or no file at all
     // (/dev/null).
-    const bool emptyMeant = !OutputFileName.isEmpty() || fThreeWayStarting ||
-                            FileName(1) == csNoFile || FileName(2) == csNoFile;
+    const bool emptyMeant = !OutputFileName.isEmpty() || FileName(1) == csNoFile ||
+                            FileName(2) == csNoFile;
     if (Lines1.IsEmpty() && Lines2.IsEmpty())
         return;
     if ((Lines1.IsEmpty() || Lines2.IsEmpty()) && !emptyMeant)
@@ -206,7 +206,7 @@ void TLxZurediViveForm::SetFilesCompared(bool Value)
     }
     EndThreeWay();
     SetScrollCoupling(false, false);
-    fMergeHistory.Clear();
+    fMerge.End();
     StatusBar1->SetStatusText(QString());
     pnlDisplay->hide();
     pnlMerge->hide();
@@ -221,6 +221,7 @@ void TLxZurediViveForm::SetScrollCoupling(bool Side, bool Merge)
     DiffControl2->OnScroll = Side ? sync : TNotifyEvent();
     DiffControlMerge->OnScroll = Merge ? sync : TNotifyEvent();
     DiffControlBase->OnScroll = Merge ? sync : TNotifyEvent();
+    DiffControlBasePane->OnScroll = Merge ? sync : TNotifyEvent();
 }
 
 void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
@@ -240,14 +241,17 @@ void TLxZurediViveForm::SyncScroll(TDiffControl *Sender)
         follow(DiffControl1, DiffControl2);
         if (merging)
             follow(DiffControlMerge, DiffControl1);
-    } else if (Sender == DiffControlMerge || (Sender == DiffControlBase && base)) {
+    } else if (Sender == DiffControlMerge || (Sender == DiffControlBase && base) ||
+               Sender == DiffControlBasePane) {
         follow(DiffControl1, Sender);
         follow(DiffControl2, Sender);
-        if (Sender == DiffControlBase)
+        if (Sender != DiffControlMerge)
             follow(DiffControlMerge, Sender);
     }
     if (base && Sender != DiffControlBase)
         follow(DiffControlBase, DiffControl1);
+    if (merging && !DiffControlBasePane->isHidden() && Sender != DiffControlBasePane)
+        follow(DiffControlBasePane, DiffControl1);
     SetScrollCoupling(true, merging);
     pbPos->repaint();
 }
@@ -260,12 +264,15 @@ void TLxZurediViveForm::SyncHorzExtent()
     if (!DiffControl1 || !DiffControl2 || !DiffControlMerge)
         return;
     int extent = std::max(DiffControl1->NeededExtent(), DiffControl2->NeededExtent());
-    if (!DiffControlBase)
+    if (!DiffControlBase || !DiffControlBasePane)
         return;
     if (IsMerging())
         extent = std::max({extent, DiffControlMerge->NeededExtent(),
-                           BaseShown() ? DiffControlBase->NeededExtent() : 0});
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+                           BaseShown() ? DiffControlBase->NeededExtent() : 0,
+                           DiffControlBasePane->isHidden() ? 0
+                                                           : DiffControlBasePane->NeededExtent()});
+    for (TDiffControl *view :
+         {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase, DiffControlBasePane})
         view->SetSharedExtent(extent);
 }
 

@@ -41,7 +41,7 @@ void TLxZurediViveForm::CreateFindTools()
             ActionListUpdate();
             QMenu menu(this);
             menu.addAction(Actions->actCopy);
-            if (view == DiffControlMerge && fThreeWay) {
+            if (view == DiffControlMerge && fMerge.ThreeWay()) {
                 menu.addSeparator();
                 menu.addActions({Actions->actTakeLocalFirst, Actions->actTakeRemoteFirst});
             }
@@ -64,16 +64,6 @@ void TLxZurediViveForm::CreateFindTools()
     a.SetHandler(a.actFindPrevious, [this] { FindBar->FindNext(false); });
     a.SetHandler(a.actGotoLine, [this] { actGotoLineExecute(); });
     a.SetHandler(a.actCopy, [this] { actCopyExecute(); });
-    QMenu *operation = nullptr;
-    for (QAction *menu : menuBar()->actions())
-        if (menu->text() == QLatin1String("O&peration"))
-            operation = menu->menu();
-    if (operation) {
-        operation->addSeparator();
-        operation->addActions({a.actFind, a.actFindNext, a.actFindPrevious, a.actGotoLine});
-        operation->addSeparator();
-        operation->addAction(a.actCopy);
-    }
 }
 
 TDiffControl *TLxZurediViveForm::PositionView() const

@@ -21,7 +21,8 @@
 #include <QSplitter>
 #include <QToolBar>
 
-namespace {
+namespace
+{
 
 // The save dialog asks before replacing a file that is there, but a link to a file that is
 // not there yet passes as a new name; the text would then land elsewhere unasked. True when
@@ -61,9 +62,10 @@ bool TLxZurediViveForm::MayDiscardMerge()
     }
     case ILxDialogs::SaveAnswer::Discard:
         // The command goes on to throw the text away; a command it runs asks no more.
-        fMergeSaveState.Unsaved = false;
+        fMerge.Discard();
         return true;
-    case ILxDialogs::SaveAnswer::Cancel: break;
+    case ILxDialogs::SaveAnswer::Cancel:
+        break;
     }
     return false;
 }
@@ -90,18 +92,21 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         BuildMergeRows(mode, side1, side2, rows);
         rows.Detach();
     });
-    DiffControlMerge->Lines().Assign(rows);
+    const int startSide = mode == TMergeMode::FromFile2 ? 2 : 1;
+    fMerge.Begin(startSide, rows,
+                 MergeTargetFor(SideLines(startSide), TextFormat(startSide),
+                                SideLines(3 - startSide), TextFormat(3 - startSide)),
+                 TextFormat(startSide));
+    // Numbered as the merged file: never more lines than rows.
+    DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
+    ShowMergePane();
+}
+
+void TLxZurediViveForm::ShowMergePane()
+{
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
-    DiffControlMerge->SetMaxLineNum(int(mode == TMergeMode::FromFile2 ? Lines2.Count()
-                                                                       : Lines1.Count()));
-    const int startSide = mode == TMergeMode::FromFile2 ? 2 : 1;
-    fMergeStartSide = startSide;
-    fMergeTarget = MergeTargetFor(SideLines(startSide), TextFormat(startSide),
-                                  SideLines(3 - startSide), TextFormat(3 - startSide));
     ShowMergeCoding();
-    fMergeSaveState.Began();
-    fMergeHistory.Clear();
 
     // The window's client area lies below the menu bar and holds the tool bar.
     const int clientHeight = height() - menuBar()->height();
@@ -115,7 +120,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
     Panel1->setSizes({std::max(0, total - mergeHeight), mergeHeight});
     if (horizontal)
         Splitter1->setSizes({mergeHeight, std::max(0, pnlMain->height() - mergeHeight -
-                                                           Splitter1->handleWidth())});
+                                                          Splitter1->handleWidth())});
     SetScrollCoupling(true, true);
     SyncScroll(DiffControl1);
 }
@@ -142,11 +147,11 @@ void TLxZurediViveForm::DiffCtrlDblClick(TDiffControl *Sender)
         return;
     }
     // The base in the merge view's place is read only, and the merge must not change unseen.
-    if (Sender->FocusLength() == 0 || BaseShown())
+    if (Sender->FocusLength() == 0 || BaseShown() || Sender == DiffControlBasePane)
         return;
     if (Sender != DiffControlMerge)
         actMergeFocusedTextExecute();
-    else if (fThreeWay || Sender->Lines().LineNum(Sender->FocusStart()) != 0)
+    else if (fMerge.ThreeWay() || Sender->Lines().LineNum(Sender->FocusStart()) != 0)
         actEditFocusedTextExecute();
 }
 
@@ -156,10 +161,7 @@ void TLxZurediViveForm::actMergeFocusedTextExecute()
     const int start = source->FocusStart(), length = source->FocusLength();
     if (length <= 0)
         return;
-    fMergeHistory.Begin(DiffControlMerge->Lines(), start, length, MergeFocus());
-    MergeBlock(source->Lines(), start, length, DiffControlMerge->Lines());
-    fMergeHistory.End(DiffControlMerge->Lines(), MergeFocus());
-    fMergeSaveState.Changed(fMergeHistory.State());
+    fMerge.Take(source->Lines(), start, length, source == DiffControl1 ? 1 : 2);
     ShowThreeWayStatus();
 }
 
@@ -177,17 +179,9 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
     const int colorIndex = m->Lines().ColorIndex(start);
     palette.setColor(QPalette::Base, colorIndex > 0 ? m->GetColor(colorIndex) : m->Color());
     dialog.Memo->setPalette(palette);
-    // A three-way block is padded with filler rows, which are no lines to edit.
-    dialog.SetLines(fThreeWay ? BlockLines(m->Lines(), start, length)
-                              : m->Lines().Texts(start, length));
+    dialog.SetLines(fMerge.BlockLines(start, length));
     if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified()) {
-        fMergeHistory.Begin(m->Lines(), start, length, MergeFocus());
-        if (fThreeWay)
-            RebuildThreeWayBlock(m->Lines(), start, length, dialog.EditedLines());
-        else
-            RebuildBlock(m->Lines(), start, length, dialog.EditedLines());
-        fMergeHistory.End(m->Lines(), MergeFocus());
-        fMergeSaveState.Changed(fMergeHistory.State());
+        fMerge.Edit(start, length, dialog.EditedLines());
         ShowThreeWayStatus();
     }
 }
@@ -199,8 +193,7 @@ void TLxZurediViveForm::actSaveMergedExecute()
 
 bool TLxZurediViveForm::SaveMerged()
 {
-    std::optional<TDiffLines> withMarkers;
-    if (!AskThreeWaySave(withMarkers))
+    if (!AskThreeWaySave())
         return false;
     QString path = OutputFileName;
     if (path.isEmpty()) {
@@ -214,13 +207,9 @@ bool TLxZurediViveForm::SaveMerged()
     }
     // Encoding and writing 50 MB, with the waits for the disk, take longer than a person
     // may wait on the window: a failure comes back here all the same.
-    const qsizetype rows = DiffControlMerge->Lines().Count();
+    const qsizetype rows = fMerge.Rows().Count();
     const auto write = [&] {
-        RunInBackground(rows, [&] {
-            SaveFileSafely(path, withMarkers
-                                     ? MergedBytesWithMarkers(*withMarkers, fMergeTarget)
-                                     : MergedFileBytes(DiffControlMerge->Lines(), fMergeTarget));
-        });
+        RunInBackground(rows, [&] { SaveFileSafely(path, fMerge.Bytes()); });
     };
     try {
         write();
@@ -231,39 +220,32 @@ bool TLxZurediViveForm::SaveMerged()
         if (!LxDialogs().askAction(this, QStringLiteral("Dravlin"), question,
                                    QStringLiteral("Save as &UTF-8")))
             return false;
-        fMergeTarget.Coding = TTextCoding::Utf8;
+        fMerge.SetCoding(TTextCoding::Utf8);
         ShowMergeCoding();
         write();
     }
-    fSavedWithConflicts = withMarkers.has_value();
     StatusBar1->SetStatusText(QStringLiteral("Saved to %1").arg(LxDisplayPath(path)));
     DiffControlMerge->setAccessibleDescription(path);
-    fMergeSaveState.Saved(fMergeHistory.State());
+    fMerge.Saved();
     fMergeSavedThisRun = true;
     return true;
 }
 
 void TLxZurediViveForm::ShowMergeCoding()
 {
-    const TLineBreak first = fMergeTarget.Start.FirstBreak();
-    TTextFormat written;
-    written.Coding = fMergeTarget.Coding;
-    written.FirstBreak = first == TLineBreak::None ? TLineBreak::LF : first;
-    const std::optional<TTextFormat> &start = TextFormat(fMergeStartSide);
-    written.MixedBreaks = start && start->MixedBreaks;
     lblMergeFormat->setText(
-        QStringLiteral("Merged text, saved as %1").arg(TextFormatName(written)));
+        QStringLiteral("Merged text, saved as %1").arg(TextFormatName(fMerge.WrittenFormat())));
 }
 
 void TLxZurediViveForm::actUndoExecute()
 {
-    if (const TMergeStep *step = fMergeHistory.Undo(DiffControlMerge->Lines()))
+    if (const TMergeStep *step = fMerge.Undo())
         ShowMergeStep(step->Before, step->FocusBefore);
 }
 
 void TLxZurediViveForm::actRedoExecute()
 {
-    if (const TMergeStep *step = fMergeHistory.Redo(DiffControlMerge->Lines()))
+    if (const TMergeStep *step = fMerge.Redo())
         ShowMergeStep(step->After, step->FocusAfter);
 }
 
@@ -297,6 +279,5 @@ void TLxZurediViveForm::ShowMergeStep(const TMergeRowsSnapshot &Rows, const TMer
         else
             views[i]->KillFocus();
     }
-    fMergeSaveState.Changed(fMergeHistory.State());
     ShowThreeWayStatus();
 }

@@ -74,9 +74,12 @@ void TLxZurediViveForm::ActionListUpdate()
     a.actSaveMerged->setEnabled(merging);
     a.actNextDiff->setEnabled(FFilesCompared);
     a.actPrioDiff->setEnabled(FFilesCompared);
-    a.actNextConflict->setEnabled(merging && !fThreeWayConflicts.empty());
+    a.actNextConflict->setEnabled(merging && !fMerge.Conflicts().empty());
     a.actChooseBase->setEnabled(FFilesCompared && !a.actShowDiffOnly->isChecked());
-    a.actPrioConflict->setEnabled(merging && !fThreeWayConflicts.empty());
+    a.actPrioConflict->setEnabled(merging && !fMerge.Conflicts().empty());
+    a.actNextUnresolved->setEnabled(merging && fMerge.ConflictsLeft() > 0);
+    a.actPrioUnresolved->setEnabled(merging && fMerge.ConflictsLeft() > 0);
+    a.actBasePane->setEnabled(merging && fMerge.ThreeWay());
     a.actShowDiffOnly->setEnabled(!merging);
     mnuMergeOptions->menuAction()->setEnabled(FFilesCompared && !merging &&
                                               !a.actShowDiffOnly->isChecked());
@@ -93,7 +96,7 @@ void TLxZurediViveForm::ActionListUpdate()
         // editor shows its lines only: it may be edited all the same.
         const bool usable =
             target->FocusLength() > 0 &&
-            !(target == DiffControlMerge && !fThreeWay &&
+            !(target == DiffControlMerge && !fMerge.ThreeWay() &&
               target->Lines().LineNum(target->FocusStart()) == 0);
         if (usable) {
             edit = target == DiffControlMerge;
@@ -108,17 +111,22 @@ void TLxZurediViveForm::ActionListUpdate()
     a.actMergeFocusedText->setEnabled(merge && !baseShown);
     a.actTakeLocalFirst->setEnabled(both);
     a.actTakeRemoteFirst->setEnabled(both);
-    a.actShowBase->setEnabled(merging && fThreeWay);
+    const bool conflict = merging && !baseShown && CurrentConflict() >= 0;
+    for (QAction *take : {a.actTakeLocal, a.actTakeRemote, a.actTakeBase})
+        take->setEnabled(conflict);
+    a.actShowBase->setEnabled(merging && fMerge.ThreeWay());
     // The three-way commands appear only in a three-way merge, so the two-way window's
     // menus stay as they always were.
-    for (QAction *action : {a.actNextConflict, a.actPrioConflict, a.actTakeLocalFirst,
-                            a.actTakeRemoteFirst, a.actShowBase, a.actConflictColor})
-        action->setVisible(merging && fThreeWay);
+    for (QAction *action :
+         {a.actNextConflict, a.actPrioConflict, a.actTakeLocalFirst, a.actTakeRemoteFirst,
+          a.actShowBase, a.actConflictColor, a.actTakeLocal, a.actTakeRemote, a.actTakeBase,
+          a.actNextUnresolved, a.actPrioUnresolved, a.actBasePane})
+        action->setVisible(merging && fMerge.ThreeWay());
     const bool rows = !PositionView()->Lines().IsEmpty();
     a.actGotoLine->setEnabled(rows);
     a.actCopy->setEnabled(rows);
-    a.actUndo->setEnabled(merging && !baseShown && fMergeHistory.CanUndo());
-    a.actRedo->setEnabled(merging && !baseShown && fMergeHistory.CanRedo());
+    a.actUndo->setEnabled(merging && !baseShown && fMerge.CanUndo());
+    a.actRedo->setEnabled(merging && !baseShown && fMerge.CanRedo());
     // The commands no rule names stay enabled; actCancel only while a comparison runs.
     for (QAction *action : {a.actOpen1, a.actOpen2, a.actClose, a.actIgnoreBlanks,
                             a.actIgnoreCase, a.actWithinLines, a.actSplitHorizontally,
@@ -129,8 +137,8 @@ void TLxZurediViveForm::ActionListUpdate()
         action->setEnabled(true);
     // A three-way merge is git's, made on the lines exactly as they are: an ignore option
     // would only compare again two-way and drop the merge (and its base) unasked.
-    a.actIgnoreBlanks->setEnabled(!(merging && fThreeWay));
-    a.actIgnoreCase->setEnabled(!(merging && fThreeWay));
+    a.actIgnoreBlanks->setEnabled(!(merging && fMerge.ThreeWay()));
+    a.actIgnoreCase->setEnabled(!(merging && fMerge.ThreeWay()));
     a.actCancel->setEnabled(false);
 }
 
@@ -197,8 +205,10 @@ void TLxZurediViveForm::SetLineColor(int Index, const QColor &Color)
     // indexes of its own (see ThreeWayRows.h), so they follow the line colours.
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase}) {
         view->SetColor(Index, Color);
-        if (Index <= 3)
+        if (Index <= 3) {
             view->SetColor(Index + csThreeWayLocal - 1, Color);
+            view->SetColor(Index + csThreeWayTookLocal - 1, Color);
+        }
     }
 }
 

@@ -238,10 +238,10 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
         return;
     // A side that could not be read would pass for an empty text: nothing is merged, so
     // the merged file stays as it was.
-    if ((!Output.isEmpty() || fThreeWayStarting) && !loaded)
+    if (!Output.isEmpty() && !loaded)
         return;
     // A merge needs every line of both texts on screen.
-    if ((!Output.isEmpty() || fThreeWayStarting) && Actions->actShowDiffOnly->isChecked())
+    if (!Output.isEmpty() && Actions->actShowDiffOnly->isChecked())
         Actions->Execute(Actions->actShowDiffOnly);
     Actions->Execute(Actions->actCompare);
     if (Output.isEmpty() || fCloseRequested)

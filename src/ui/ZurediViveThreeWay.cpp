@@ -5,6 +5,8 @@
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
+#include "AppErrors.h"
+#include "CaptionBar.h"
 #include "DiffControl.h"
 #include "LxStatusBar.h"
 #include "MergeRows.h"
@@ -12,31 +14,64 @@
 #include "ThreeWayBlocks.h"
 #include "ThreeWayRows.h"
 
+#include "LxCommon.h"
 #include "LxDialogs.h"
 #include "LxPath.h"
 
 #include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
-#include <QScopeGuard>
+#include <QPushButton>
 
 #include <algorithm>
 
 void TLxZurediViveForm::StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
                                       const QString &Output)
 {
-    fThreeWayStarting = true;
-    const auto started = qScopeGuard([this] { fThreeWayStarting = false; });
-    StartWith(Files, Output);
-    if (!IsMerging()) {
-        ActionListUpdate();
-        if (mnuMergeOptions->menuAction()->isEnabled())
-            Actions->Execute(Actions->actMergeFromFile1);
+    // Paths as an open dialog gives them, as StartWith takes them.
+    OutputFileName = Output.isEmpty() ? QString() : LxAbsolutePath(Output);
+    if (!Merge.Merged) {
+        // LOCAL or REMOTE could not be read: the sides say which as any open does, and
+        // nothing is compared or merged, so the merged file stays as it was.
+        for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
+            RunGuarded([&] { LoadChosenFile(side, LxAbsolutePath(Files[side - 1]), false); });
+            if (fCloseRequested)
+                return;
+        }
+        return;
     }
-    ApplyThreeWay(Merge.Input, Merge.Regions, Files[0], Files[1], Merge.Paths[mtBase]);
+    // The sides take the merge's own lines, as read for it: no file is read twice, and no
+    // two-way comparison is made only to be thrown away.
+    SetFilesCompared(false);
+    for (int side = 1; side <= 2; ++side) {
+        const int text = side == 1 ? mtLocal : mtRemote;
+        const QString path = LxAbsolutePath(Files[side - 1]);
+        SetFileName(side, path);
+        // A merge tool's temporary files are of no use in a recent list.
+        if (Output.isEmpty() && QFileInfo(path).isFile())
+            AddToHistory(side == 1 ? History1 : History2, path);
+        (side == 1 ? FFileKind1 : FFileKind2) = fkDiskFile;
+        SideCaption(side)->btnFileKind->setText(FileKindName(fkDiskFile));
+        (side == 1 ? fShownName1 : fShownName2) = path;
+        (side == 1 ? InitialDir1 : InitialDir2) = LxExtractFilePath(path);
+        SideLines(side) = Merge.Input.Lines[text];
+        // Hashed for the sides' own comparison only when one is asked for.
+        (side == 1 ? Prints1 : Prints2) = TSidePrints();
+        SetTextFormat(side, Merge.Formats[text]);
+        SideView(side)->SetMaxLineNum(int(SideLines(side).Count()));
+    }
+    // A merge needs every line of both texts on screen.
+    Actions->actShowDiffOnly->setChecked(false);
+    SetFilesCompared(true);
+    // The engine holds no script of these texts: a two-way command compares them first.
+    fComparisonOutdated = true;
+    ShowMergePane();
+    ShowThreeWay(Merge.Input.Lines[mtBase], Merge.Regions, Files[0], Files[1],
+                 Merge.Paths[mtBase]);
 }
 
-namespace {
+namespace
+{
 
 bool SameLines(const TLineStore &A, const TLineStore &B)
 {
@@ -61,13 +96,10 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
                                       const QString &LocalLabel, const QString &RemoteLabel,
                                       const QString &BaseLabel)
 {
-    if (!IsMerging())
-        return;
     // The rows view the sides' own lines, so that saving knows LOCAL's lines for the start
-    // file's. A file that changed between the two reads is merged again as the side shows it.
+    // file's. A side that shows another text than Input's is merged again as it shows it.
     std::vector<TMergeRegion> own;
     const std::vector<TMergeRegion> *regions = &Regions;
-    TThreeWayRows rows;
     RunInBackground(Lines1.Count() + Lines2.Count(), [&] {
         if (!SameLines(Lines1, Input.Lines[mtLocal]) ||
             !SameLines(Lines2, Input.Lines[mtRemote])) {
@@ -78,29 +110,38 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
             own = MergeTexts(input, TMergeStyle::Merge);
             regions = &own;
         }
-        rows = LayOutThreeWay(Input.Lines[mtBase], Lines1, Lines2, *regions);
     });
+    EndThreeWay();
+    ShowMergePane();
+    ShowThreeWay(Input.Lines[mtBase], *regions, LocalLabel, RemoteLabel, BaseLabel);
+}
+
+void TLxZurediViveForm::ShowThreeWay(const TLineStore &Base,
+                                     const std::vector<TMergeRegion> &Regions,
+                                     const QString &LocalLabel, const QString &RemoteLabel,
+                                     const QString &BaseLabel)
+{
+    TThreeWayRows rows;
+    RunInBackground(Lines1.Count() + Lines2.Count(),
+                    [&] { rows = LayOutThreeWay(Base, Lines1, Lines2, Regions); });
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->KillFocus();
-    fThreeWayLocalRows = rows.Local;
-    fThreeWayRemoteRows = rows.Remote;
     DiffControl1->Lines().Assign(rows.Local);
     DiffControl2->Lines().Assign(rows.Remote);
-    DiffControlMerge->Lines().Assign(rows.Merge);
-    DiffControlMerge->SetMaxLineNum(int(std::max(Lines1.Count(), Lines2.Count())));
     DiffControlBase->Lines().Assign(rows.Base);
-    DiffControlBase->SetMaxLineNum(int(Input.Lines[mtBase].Count()));
-    DiffControlBase->SetUseFocusRect(true);
-    DiffControlBase->KillFocus();
-    fThreeWay = true;
-    fThreeWayBlocks = std::move(rows.Blocks);
-    fThreeWayConflicts.clear();
-    for (const TThreeWayBlock &block : fThreeWayBlocks)
-        if (block.Owner == TBlockOwner::Conflict)
-            fThreeWayConflicts.push_back(block);
-    fThreeWayLocalLabel = LocalLabel;
-    fThreeWayRemoteLabel = RemoteLabel;
-    fThreeWayBaseLabel = BaseLabel;
+    DiffControlBasePane->Lines().Assign(rows.Base);
+    fMerge.BeginThreeWay(std::move(rows),
+                         MergeTargetFor(Lines1, TextFormat(1), Lines2, TextFormat(2)),
+                         TextFormat(1), LocalLabel, RemoteLabel, BaseLabel);
+    ShowMergeCoding();
+    // Numbered as the merged file: never more lines than rows.
+    DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
+    for (TDiffControl *base : {DiffControlBase, DiffControlBasePane}) {
+        base->SetMaxLineNum(int(Base.Count()));
+        base->SetUseFocusRect(true);
+        base->KillFocus();
+    }
+    ShowMergeNames();
     StatusBar1->SetThreeWayLegend(true);
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
         view->SetTopVisibleLine(0);
@@ -113,44 +154,32 @@ void TLxZurediViveForm::ApplyThreeWay(const TMergeInput &Input,
 const TThreeWayBlock *TLxZurediViveForm::FocusedThreeWayBlock() const
 {
     const TDiffControl *target = BlockTarget();
-    if (!fThreeWay || target->FocusLength() == 0)
+    if (!fMerge.ThreeWay() || target->FocusLength() == 0)
         return nullptr;
     // Rows taken from elsewhere (a side pasted over) no longer stand for the blocks.
-    const int rows = DiffControlMerge->Lines().Count();
+    const int rows = fMerge.Rows().Count();
     if (DiffControl1->Lines().Count() != rows || DiffControl2->Lines().Count() != rows)
         return nullptr;
-    const auto it = std::lower_bound(
-        fThreeWayBlocks.begin(), fThreeWayBlocks.end(), target->FocusStart(),
-        [](const TThreeWayBlock &b, int start) { return b.Start < start; });
-    if (it == fThreeWayBlocks.end() || it->Start != target->FocusStart() ||
-        it->Length != target->FocusLength())
-        return nullptr;
-    return &*it;
+    return fMerge.BlockAt(target->FocusStart(), target->FocusLength());
 }
 
 void TLxZurediViveForm::TakeBothExecute(bool LocalFirst)
 {
     const TThreeWayBlock *block = FocusedThreeWayBlock();
-    if (!block || !TakeBothFits(*block))
-        return;
-    const TDiffLines &local = DiffControl1->Lines(), &remote = DiffControl2->Lines();
-    TDiffLines &merge = DiffControlMerge->Lines();
-    fMergeHistory.Begin(merge, block->Start, block->Length, MergeFocus());
-    TakeBoth(LocalFirst ? local : remote, LocalFirst ? remote : local, *block, merge);
-    fMergeHistory.End(merge, MergeFocus());
-    fMergeSaveState.Changed(fMergeHistory.State());
-    ShowThreeWayStatus();
+    if (block && fMerge.TakeBoth(block->Start, block->Length, LocalFirst))
+        ShowThreeWayStatus();
 }
 
 void TLxZurediViveForm::EndThreeWay()
 {
     ShowBase(false);
-    fThreeWay = false;
-    fThreeWayBlocks.clear();
-    fThreeWayConflicts.clear();
-    fThreeWayLocalRows.Clear();
-    fThreeWayRemoteRows.Clear();
+    ShowBasePane(false);
     DiffControlBase->Lines().Clear();
+    DiffControlBasePane->Lines().Clear();
+    const bool named = fMerge.ThreeWay();
+    fMerge.End();
+    if (named)
+        ShowMergeNames();
     StatusBar1->SetThreeWayLegend(false);
 }
 
@@ -166,7 +195,7 @@ TDiffControl *TLxZurediViveForm::LowerView() const
 
 void TLxZurediViveForm::ShowBase(bool On)
 {
-    On = On && fThreeWay && IsMerging();
+    On = On && fMerge.ThreeWay() && IsMerging();
     if (Actions->actShowBase->isChecked() != On)
         Actions->actShowBase->setChecked(On);
     if (On == BaseShown())
@@ -193,11 +222,11 @@ void TLxZurediViveForm::ShowBase(bool On)
     if (keyboard)
         to->setFocus();
     if (On)
-        lblMergeFormat->setText(QStringLiteral("Base, read only: %1")
-                                    .arg(fThreeWayBaseLabel.isEmpty() ||
-                                                 fThreeWayBaseLabel == csNoFile
-                                             ? QStringLiteral("no common ancestor")
-                                             : LxDisplayPath(LxAbsolutePath(fThreeWayBaseLabel))));
+        lblMergeFormat->setText(
+            QStringLiteral("Base, read only: %1")
+                .arg(fMerge.BaseLabel().isEmpty() || fMerge.BaseLabel() == csNoFile
+                         ? QStringLiteral("no common ancestor")
+                         : LxDisplayPath(LxAbsolutePath(fMerge.BaseLabel()))));
     else
         ShowMergeCoding();
     SyncHorzExtent();
@@ -222,14 +251,14 @@ void TLxZurediViveForm::ChooseBase()
     input.FinalBreak = {EndsWithBreak(input.Lines[mtBase]), EndsWithBreak(Lines1),
                         EndsWithBreak(Lines2)};
     const std::vector<TMergeRegion> regions = MergeTexts(input, TMergeStyle::Merge);
-    // The merge starts over from the two-way rows of the sides (only once nothing can fail
-    // any more, so a failed merge leaves the one on screen whole).
-    if (fThreeWay) {
-        EndThreeWay();
-        if (!fComparisonOutdated)
-            DisplayDiffs();
+    // The merge starts over as merge mode from side 1 (only once nothing can fail any more,
+    // so a failed merge leaves the one on screen whole); its rows are laid out anew.
+    fMerge.Discard();
+    if (!IsMerging() || !fMerge.ThreeWay()) {
+        actMergeFromExecute(Actions->actMergeFromFile1);
+        if (!IsMerging())
+            return;
     }
-    actMergeFromExecute(Actions->actMergeFromFile1);
     const QString local = FileName(1), remote = FileName(2);
     ApplyThreeWay(input, regions, local.isEmpty() ? QStringLiteral("File 1") : local,
                   remote.isEmpty() ? QStringLiteral("File 2") : remote, path);
@@ -237,30 +266,25 @@ void TLxZurediViveForm::ChooseBase()
 
 int TLxZurediViveForm::ThreeWayConflictsLeft() const
 {
-    if (!IsMerging())
-        return 0;
-    const std::vector<bool> resolved =
-        ResolvedConflicts(fThreeWayConflicts, fMergeHistory.InEffect());
-    return int(std::count(resolved.begin(), resolved.end(), false));
+    return IsMerging() ? fMerge.ConflictsLeft() : 0;
 }
 
 void TLxZurediViveForm::ShowThreeWayStatus()
 {
-    if (!fThreeWay || !IsMerging())
+    if (!fMerge.ThreeWay() || !IsMerging())
         return;
     // Said also when there is none: the status must not go on naming an earlier merge's.
-    if (fThreeWayConflicts.empty()) {
+    if (fMerge.Conflicts().empty()) {
         StatusBar1->SetStatusText(QStringLiteral("No conflicts"));
         return;
     }
     StatusBar1->SetStatusText(QStringLiteral("Conflicts: %1 of %2 unresolved")
                                   .arg(ThreeWayConflictsLeft())
-                                  .arg(fThreeWayConflicts.size()));
+                                  .arg(fMerge.Conflicts().size()));
 }
 
-bool TLxZurediViveForm::AskThreeWaySave(std::optional<TDiffLines> &Rows)
+bool TLxZurediViveForm::AskThreeWaySave()
 {
-    Rows.reset();
     const int left = ThreeWayConflictsLeft();
     if (left == 0)
         return true;
@@ -270,14 +294,7 @@ bool TLxZurediViveForm::AskThreeWaySave(std::optional<TDiffLines> &Rows)
         left == 1 ? QStringLiteral("1 conflict is not resolved. Save with conflict markers?")
                   : QStringLiteral("%1 conflicts are not resolved. Save with conflict markers?")
                         .arg(left);
-    if (!LxDialogs().confirm(this, QStringLiteral("Dravlin"), question))
-        return false;
-    // Written as the merge rows are: LOCAL's encoding, each of its lines with its own break.
-    Rows = MergeRowsWithMarkers(
-        fThreeWayLocalRows, fThreeWayRemoteRows, DiffControlMerge->Lines(),
-        fThreeWayConflicts, ResolvedConflicts(fThreeWayConflicts, fMergeHistory.InEffect()),
-        fThreeWayLocalLabel, fThreeWayRemoteLabel);
-    return true;
+    return LxDialogs().confirm(this, QStringLiteral("Dravlin"), question);
 }
 
 void TLxZurediViveForm::GotoConflict(bool Next)
@@ -285,7 +302,7 @@ void TLxZurediViveForm::GotoConflict(bool Next)
     TDiffControl *merge = LowerView();
     const int here = merge->FocusLength() > 0 ? merge->FocusStart() : merge->TopVisibleLine() - 1;
     const TThreeWayBlock *target = nullptr;
-    for (const TThreeWayBlock &c : fThreeWayConflicts) {
+    for (const TThreeWayBlock &c : fMerge.Conflicts()) {
         if (Next && c.Start > here) {
             target = &c;
             break;
@@ -293,12 +310,115 @@ void TLxZurediViveForm::GotoConflict(bool Next)
         if (!Next && c.Start < here)
             target = &c;
     }
-    if (!target)
-        return;
+    if (target)
+        ShowConflict(*target);
+}
+
+void TLxZurediViveForm::ShowConflict(const TThreeWayBlock &Conflict)
+{
+    TDiffControl *merge = LowerView();
     const int top = merge->TopVisibleLine();
-    if (target->Start < top || target->Start + target->Length > top + merge->VisibleLines())
-        merge->SetTopVisibleLine(target->Start - csDiffTopLines);
+    if (Conflict.Start < top || Conflict.Start + Conflict.Length > top + merge->VisibleLines())
+        merge->SetTopVisibleLine(Conflict.Start - csDiffTopLines);
     // Scrolling may pick other focus blocks; these are put on the conflict afterwards.
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
-        view->SetFocusStart(target->Start);
+    for (TDiffControl *view :
+         {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase, DiffControlBasePane})
+        view->SetFocusStart(Conflict.Start);
+    // The caret goes with it, so that the keys that act on the current conflict find it.
+    LowerView()->SetCaret(Conflict.Start, 0);
+}
+
+void TLxZurediViveForm::GotoUnresolved(bool Next)
+{
+    const TDiffControl *merge = LowerView();
+    const int here = merge->FocusLength() > 0 ? merge->FocusStart() : merge->TopVisibleLine() - 1;
+    const std::vector<bool> resolved = fMerge.Resolved();
+    const std::vector<TThreeWayBlock> &conflicts = fMerge.Conflicts();
+    int target = -1;
+    for (std::size_t k = 0; k < conflicts.size(); ++k) {
+        if (resolved[k])
+            continue;
+        if (Next && conflicts[k].Start > here) {
+            target = int(k);
+            break;
+        }
+        if (!Next && conflicts[k].Start < here)
+            target = int(k);
+    }
+    // Past the last one left, the first one left (and back the other way): a merge with
+    // one conflict left reaches it from anywhere.
+    if (target < 0)
+        for (std::size_t k = 0; k < conflicts.size(); ++k)
+            if (!resolved[k] && (target < 0 || Next == false))
+                target = int(k);
+    if (target >= 0)
+        ShowConflict(conflicts[std::size_t(target)]);
+}
+
+int TLxZurediViveForm::CurrentConflict() const
+{
+    if (!fMerge.ThreeWay() || !IsMerging())
+        return -1;
+    // Rows taken from elsewhere (a side pasted over) no longer stand for the conflicts.
+    const int rows = fMerge.Rows().Count();
+    if (DiffControl1->Lines().Count() != rows || DiffControl2->Lines().Count() != rows)
+        return -1;
+    const TDiffControl *view = PositionView();
+    if (view->FocusLength() > 0)
+        if (const int k = fMerge.ConflictAt(view->FocusStart()); k >= 0)
+            return k;
+    const TDiffControl *target = BlockTarget();
+    if (target->FocusLength() > 0)
+        if (const int k = fMerge.ConflictAt(target->FocusStart()); k >= 0)
+            return k;
+    return fMerge.ConflictAt(view->Selection().Caret);
+}
+
+void TLxZurediViveForm::TakeVersionExecute(int Text)
+{
+    const int k = CurrentConflict();
+    if (k < 0)
+        return;
+    const TThreeWayBlock conflict = fMerge.Conflicts()[std::size_t(k)];
+    if (fMerge.TakeVersion(Text, conflict.Start, conflict.Length))
+        ShowThreeWayStatus();
+}
+
+void TLxZurediViveForm::ShowBasePane(bool On)
+{
+    On = On && fMerge.ThreeWay() && IsMerging();
+    if (Actions->actBasePane->isChecked() != On)
+        Actions->actBasePane->setChecked(On);
+    if (On == !DiffControlBasePane->isHidden())
+        return;
+    DiffControlBasePane->setVisible(On);
+    if (On) {
+        DiffControlBasePane->SetTopVisibleLine(DiffControl1->TopVisibleLine());
+        DiffControlBasePane->SetHorzScroll(DiffControl1->HorzScroll());
+        const TDiffControl *merge = DiffControlMerge;
+        if (merge->FocusLength() > 0)
+            DiffControlBasePane->SetFocusStart(merge->FocusStart());
+    }
+    pnlMerge->layout()->activate();
+    if (FFilesCompared)
+        SyncScroll(DiffControl1);
+    SyncHorzExtent();
+}
+
+void TLxZurediViveForm::ShowMergeNames()
+{
+    if (!fMerge.ThreeWay()) {
+        setWindowTitle(QStringLiteral("Dravlin"));
+        for (int side = 1; side <= 2; ++side)
+            SetTextFormat(side, TextFormat(side));
+        return;
+    }
+    // The file being merged: MERGED, else LOCAL's.
+    const QString merged = OutputFileName.isEmpty() ? FileName(1) : OutputFileName;
+    setWindowTitle(
+        QStringLiteral("%1 (three-way merge) - Dravlin").arg(QFileInfo(merged).fileName()));
+    for (int side = 1; side <= 2; ++side)
+        SideCaption(side)->SetFormatText(QStringLiteral("%1, %2").arg(
+            side == 1 ? QStringLiteral("LOCAL") : QStringLiteral("REMOTE"),
+            SideCaption(side)->FormatText()));
 }

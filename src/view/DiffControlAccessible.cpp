@@ -219,7 +219,7 @@ bool TDiffControlAccessible::isRowSelected(int Row) const
 
 int TDiffControl::CurrentRow() const
 {
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     if (Count == 0)
         return -1;
     if (fUseFocusRect && fFocusStart < fFocusEnd && fFocusStart >= 0 && fFocusStart < Count)
@@ -246,7 +246,7 @@ void TDiffControl::ReachOnScreen(bool Next)
     if (fUseFocusRect || From < 0)
         return;
     const int Row = Next ? NextDifferenceRow(From) : PriorDifferenceRow(From);
-    if (Row < fVertDelta || Row >= std::min(fVertDelta + VisibleLines(), fLines.Count()))
+    if (Row < fVertDelta || Row >= std::min(fVertDelta + VisibleLines(), fRows->Count()))
         return;
     fReachedRow = Row;
     CurrentRowMoved();

@@ -11,7 +11,7 @@ void TDiffControl::SetFocusStart(int FocusStart)
     const int OldEnd = fFocusEnd;
     fFocusStart = 0;
     fFocusEnd = 0;
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     if (!fUseFocusRect || FocusStart < 0 || FocusStart >= Count) {
         // A block that disappears must not leave its rectangle on screen.
         if (OldStart != OldEnd)
@@ -21,10 +21,10 @@ void TDiffControl::SetFocusStart(int FocusStart)
     }
     int Start = FocusStart;
     int End = FocusStart + 1;
-    const int Clr = fLines.GetClrIndex(FocusStart);
-    while (Start > 0 && fLines.GetClrIndex(Start - 1) == Clr)
+    const int Clr = fRows->GetClrIndex(FocusStart);
+    while (Start > 0 && fRows->GetClrIndex(Start - 1) == Clr)
         --Start;
-    while (End <= Count - 1 && fLines.GetClrIndex(End) == Clr)
+    while (End <= Count - 1 && fRows->GetClrIndex(End) == Clr)
         ++End;
     fFocusStart = Start;
     fFocusEnd = End;
@@ -49,13 +49,13 @@ void TDiffControl::ClampFocusToRows()
 {
     if (fFocusStart == fFocusEnd)
         return;
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     bool Fits = fFocusStart >= 0 && fFocusStart < fFocusEnd && fFocusEnd <= Count;
     if (Fits) {
-        const int Clr = fLines.GetClrIndex(fFocusStart);
-        Fits = fLines.GetClrIndex(fFocusEnd - 1) == Clr &&
-               (fFocusStart == 0 || fLines.GetClrIndex(fFocusStart - 1) != Clr) &&
-               (fFocusEnd == Count || fLines.GetClrIndex(fFocusEnd) != Clr);
+        const int Clr = fRows->GetClrIndex(fFocusStart);
+        Fits = fRows->GetClrIndex(fFocusEnd - 1) == Clr &&
+               (fFocusStart == 0 || fRows->GetClrIndex(fFocusStart - 1) != Clr) &&
+               (fFocusEnd == Count || fRows->GetClrIndex(fFocusEnd) != Clr);
     }
     if (!Fits) {
         fFocusStart = 0;
@@ -77,21 +77,21 @@ void TDiffControl::UpdateFocus(bool FromTop)
 // search may stop one row beyond the screen and takes that row when it is coloured.
 void TDiffControl::PickFocus(bool FromTop)
 {
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     const int Bottom = fVertDelta + VisibleLines();
     int Row = 0;
     if (Count > 0) {
         if (FromTop) {
             Row = fVertDelta;
-            while (Row < Count && Row < Bottom && fLines.GetClrIndex(Row) == 0)
+            while (Row < Count && Row < Bottom && fRows->GetClrIndex(Row) == 0)
                 ++Row;
         } else {
             Row = std::min(Bottom, Count) - 1;
-            while (Row >= 0 && Row >= fVertDelta && fLines.GetClrIndex(Row) == 0)
+            while (Row >= 0 && Row >= fVertDelta && fRows->GetClrIndex(Row) == 0)
                 --Row;
         }
     }
-    if (Row >= 0 && Row < Count && fLines.GetClrIndex(Row) != 0)
+    if (Row >= 0 && Row < Count && fRows->GetClrIndex(Row) != 0)
         SetFocusStart(Row);
     else
         SetFocusStart(-1);
@@ -101,7 +101,7 @@ bool TDiffControl::NextVisibleFocus()
 {
     if (!fUseFocusRect)
         return false;
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     int Row = std::max(fFocusStart, fVertDelta);
     if (Row >= Count)
         return false;
@@ -117,12 +117,12 @@ bool TDiffControl::PriorVisibleFocus()
     if (!fUseFocusRect)
         return false;
     int Row = std::min(fFocusStart, fVertDelta + VisibleLines() - 1);
-    if (Row <= fVertDelta || Row >= fLines.Count())
+    if (Row <= fVertDelta || Row >= fRows->Count())
         return false;
-    const int Clr = fLines.GetClrIndex(Row);
-    while (Row >= fVertDelta && fLines.GetClrIndex(Row) == Clr)
+    const int Clr = fRows->GetClrIndex(Row);
+    while (Row >= fVertDelta && fRows->GetClrIndex(Row) == Clr)
         --Row;
-    while (Row >= fVertDelta && fLines.GetClrIndex(Row) == 0)
+    while (Row >= fVertDelta && fRows->GetClrIndex(Row) == 0)
         --Row;
     if (Row < fVertDelta)
         return false;
@@ -134,27 +134,27 @@ bool TDiffControl::PriorVisibleFocus()
 int TDiffControl::NextDifferenceRow(int Row) const
 {
     // Leave the run Row is in, whatever its colour, then the unchanged rows after it.
-    const int Count = fLines.Count();
-    const int Clr = fLines.GetClrIndex(Row);
-    while (Row < Count && fLines.GetClrIndex(Row) == Clr)
+    const int Count = fRows->Count();
+    const int Clr = fRows->GetClrIndex(Row);
+    while (Row < Count && fRows->GetClrIndex(Row) == Clr)
         ++Row;
-    while (Row < Count && fLines.GetClrIndex(Row) == 0)
+    while (Row < Count && fRows->GetClrIndex(Row) == 0)
         ++Row;
     return Row;
 }
 
 int TDiffControl::PriorDifferenceRow(int Row) const
 {
-    int Clr = fLines.GetClrIndex(Row);
+    int Clr = fRows->GetClrIndex(Row);
     if (Clr != 0)
-        while (Row >= 0 && fLines.GetClrIndex(Row) == Clr)
+        while (Row >= 0 && fRows->GetClrIndex(Row) == Clr)
             --Row;
-    while (Row >= 0 && fLines.GetClrIndex(Row) == 0)
+    while (Row >= 0 && fRows->GetClrIndex(Row) == 0)
         --Row;
     if (Row < 0)
         return -1;
-    Clr = fLines.GetClrIndex(Row);
-    while (Row >= 0 && fLines.GetClrIndex(Row) == Clr)
+    Clr = fRows->GetClrIndex(Row);
+    while (Row >= 0 && fRows->GetClrIndex(Row) == Clr)
         --Row;
     return Row + 1;
 }
@@ -176,10 +176,10 @@ void TDiffControl::ReachDifference(int Row)
 
 int TDiffControl::DifferenceStartAt(int Row) const
 {
-    const int Clr = fLines.GetClrIndex(Row);
+    const int Clr = fRows->GetClrIndex(Row);
     if (Clr == 0)
         return -1;
-    while (Row > 0 && fLines.GetClrIndex(Row - 1) == Clr)
+    while (Row > 0 && fRows->GetClrIndex(Row - 1) == Clr)
         --Row;
     return Row;
 }
@@ -198,7 +198,7 @@ int TDiffControl::DifferenceAtOrBefore(int Row) const
 
 bool TDiffControl::GotoNextDiff()
 {
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     int Row = Count;
     if (Count == 0) {
         // nothing to reach
@@ -225,7 +225,7 @@ bool TDiffControl::GotoNextDiff()
 
 bool TDiffControl::GotoPrioDiff()
 {
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     int Row = -1;
     if (Count == 0) {
         // nothing to reach

@@ -17,6 +17,14 @@ constexpr int csThreeWayLocal = 4;    // changed by LOCAL only
 constexpr int csThreeWayRemote = 5;   // changed by REMOTE only
 constexpr int csThreeWayBoth = 6;     // changed alike by both
 constexpr int csThreeWayConflict = 7; // changed differently by both
+// The merged rows of a conflict once a step resolved it, by what the step put there: so a
+// resolved conflict never looks like one still open. The sides keep csThreeWayConflict.
+// The first three follow the line colours as 4, 5 and 6 do (csThreeWayLocal + 4 and on).
+constexpr int csThreeWayTookLocal = 8;
+constexpr int csThreeWayTookRemote = 9;
+constexpr int csThreeWayTookBoth = 10; // both versions, in either order
+constexpr int csThreeWayTookBase = 11;
+constexpr int csThreeWayEdited = 12; // typed or edited by hand
 
 struct TThreeWayRows {
     TDiffLines Local, Remote, Merge, Base;

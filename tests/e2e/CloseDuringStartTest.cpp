@@ -32,11 +32,11 @@ TEST_F(E2ETest, CtrlF4DuringTheStartsComparisonEndsTheProgram)
 {
     WriteBytes(work.filePath("one"), Searched('a'));
     WriteBytes(work.filePath("two"), Searched('b'));
+    // A three-way start compares nothing two-way: its close while it merges is the next test.
     const struct {
         const char *name;
         QStringList args;
-    } starts[] = {{"two files and a merged file", {"one", "two", "-o", "merged"}},
-                  {"a three-way merge", {"one", "one", "two", "-o", "merged"}}};
+    } starts[] = {{"two files and a merged file", {"one", "two", "-o", "merged"}}};
     for (const auto &s : starts) {
         SCOPED_TRACE(s.name);
         QFile::remove(work.filePath("merged"));

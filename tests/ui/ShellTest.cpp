@@ -600,14 +600,15 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
     EXPECT_EQ(Items(operation),
               QStringList({"&Compare", "&Refresh and Re-compare", "Abort Compariso&n", "-",
                            "&Next Difference", "&Previous Difference", "Next &Conflict",
-                           "Previous C&onflict", "Show &Base", "Return &to Source Code Editor",
-                           "-",
-                           "> &Merge File",
-                           "&Merge Current Text", "&Edit Current Text",
+                           "Previous C&onflict", "Next &Unresolved Conflict",
+                           "Previous Unresolved Conflict", "Show &Base", "Base &Pane",
+                           "Return &to Source Code Editor", "-", "> &Merge File",
+                           "&Merge Current Text", "&Edit Current Text", "Take LOCAL's Version",
+                           "Take REMOTE's Version", "Take BASE's Version",
                            "Take Both, &Local First", "Take Both, Remote F&irst", "-", "&Undo",
                            "&Redo", "-", "&Find...", "Find &Next", "Find Pre&vious",
                            "Go to Line...", "-", "Copy"}));
-    EXPECT_EQ(operation[11]->menu(), form->mnuMergeOptions);
+    EXPECT_EQ(operation[14]->menu(), form->mnuMergeOptions);
     EXPECT_EQ(Items(form->mnuMergeOptions->actions()),
               QStringList({"Top/&Left File is Primary", "Bottom/&Right File is Primary",
                            "Inte&rsection of the Two Files"}));
@@ -620,7 +621,7 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
         }
     }
     EXPECT_FALSE(operation[0]->icon().isNull());
-    EXPECT_FALSE(operation[9]->icon().isNull());
+    EXPECT_FALSE(operation[12]->icon().isNull());
     for (QAction *option : {A().actIgnoreBlanks, A().actIgnoreCase, A().actShowDiffOnly,
                             A().actWithinLines, A().actSplitHorizontally})
         EXPECT_TRUE(option->isCheckable()) << option->objectName().toStdString();

@@ -1,0 +1,141 @@
+// The merge document without a window: a three-way merge begun from git's regions, its
+// conflicts taken, taken both ways and edited, undone and redone in one history, and the
+// bytes it saves at each point; a two-way merge that takes a block over.
+#include "MergeDocument.h"
+#include "RowsText.h"
+#include "TextReader.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+struct TText {
+    TLineStore Lines;
+    TTextFormat Format;
+};
+
+TText Read(const QByteArray &Bytes)
+{
+    TText t;
+    LinesFromBytes(t.Lines, Bytes, &t.Format);
+    return t;
+}
+
+// A document holding the three-way merge of the texts, LOCAL the file it writes.
+void BeginThreeWay(TMergeDocument &Doc, const TText &Base, const TText &Local, const TText &Remote)
+{
+    TMergeInput input;
+    input.Lines = {Base.Lines, Local.Lines, Remote.Lines};
+    const std::vector<TMergeRegion> regions = MergeTexts(input, TMergeStyle::Merge);
+    Doc.BeginThreeWay(LayOutThreeWay(Base.Lines, Local.Lines, Remote.Lines, regions),
+                      MergeTargetFor(Local.Lines, Local.Format, Remote.Lines, Remote.Format),
+                      Local.Format, "local.txt", "remote.txt", "base.txt");
+}
+
+} // namespace
+
+TEST(MergeDocument, ThreeWayStepsResolveConflictsAndGiveTheBytesOnScreen)
+{
+    // Two conflicts apart (git joins those close together). REMOTE's own lines end with
+    // LF: taken over, they are written with LOCAL's CR LF, as lines from elsewhere are.
+    const TText base = Read("a\r\nb\r\nc\r\nc\r\nc\r\nc\r\nd\r\ne\r\n");
+    const TText local = Read("a\r\nB1\r\nc\r\nc\r\nc\r\nc\r\nD1\r\ne\r\n");
+    const TText remote = Read("a\r\nB2\nc\r\nc\r\nc\r\nc\r\nD2\ne\r\n");
+    TMergeDocument doc;
+    BeginThreeWay(doc, base, local, remote);
+    ASSERT_TRUE(doc.ThreeWay());
+    ASSERT_EQ(doc.Conflicts().size(), 2u);
+    const TThreeWayBlock first = doc.Conflicts()[0], second = doc.Conflicts()[1];
+    EXPECT_EQ(doc.ConflictsLeft(), 2);
+    EXPECT_FALSE(doc.Unsaved());
+    EXPECT_EQ(
+        doc.Bytes(),
+        "a\r\n<<<<<<< local.txt\r\nB1\r\n=======\r\nB2\r\n>>>>>>> remote.txt\r\n"
+        "c\r\nc\r\nc\r\nc\r\n<<<<<<< local.txt\r\nD1\r\n=======\r\nD2\r\n>>>>>>> remote.txt\r\n"
+        "e\r\n");
+
+    // REMOTE's version of the first: its line keeps REMOTE's bytes, LOCAL's lines theirs.
+    doc.Take(doc.RemoteRows(), first.Start, first.Length, 2);
+    EXPECT_EQ(doc.ConflictsLeft(), 1);
+    EXPECT_TRUE(doc.Unsaved());
+    // Both versions of the second, REMOTE's first.
+    ASSERT_TRUE(doc.TakeBoth(second.Start, second.Length, false));
+    EXPECT_EQ(doc.ConflictsLeft(), 0);
+    EXPECT_EQ(doc.Bytes(), "a\r\nB2\r\nc\r\nc\r\nc\r\nc\r\nD2\r\nD1\r\ne\r\n");
+    doc.Saved();
+    EXPECT_FALSE(doc.Unsaved());
+    EXPECT_FALSE(doc.SavedWithConflicts());
+
+    // An edit of the second block is one more step; its lines are the editor's.
+    EXPECT_EQ(doc.BlockLines(second.Start, second.Length), (QStringList{"D2", "D1"}));
+    doc.Edit(second.Start, second.Length, {"D"});
+    EXPECT_EQ(doc.Bytes(), "a\r\nB2\r\nc\r\nc\r\nc\r\nc\r\nD\r\ne\r\n");
+    EXPECT_TRUE(doc.Unsaved());
+
+    // Back to the save: nothing unsaved; back to the start: both conflicts open again.
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_FALSE(doc.Unsaved());
+    ASSERT_NE(doc.Undo(), nullptr);
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.ConflictsLeft(), 2);
+    EXPECT_TRUE(doc.Unsaved()); // the saved state is ahead
+    ASSERT_NE(doc.Redo(), nullptr);
+    EXPECT_EQ(doc.ConflictsLeft(), 1);
+    EXPECT_TRUE(doc.CanRedo());
+
+    // A new step drops what was undone.
+    doc.Edit(second.Start, second.Length, {"x"});
+    EXPECT_FALSE(doc.CanRedo());
+    EXPECT_EQ(doc.Bytes(), "a\r\nB2\r\nc\r\nc\r\nc\r\nc\r\nx\r\ne\r\n");
+    doc.Saved();
+    EXPECT_FALSE(doc.SavedWithConflicts());
+
+    doc.End();
+    EXPECT_FALSE(doc.Active());
+    EXPECT_TRUE(doc.Rows().IsEmpty());
+    EXPECT_TRUE(doc.Conflicts().empty());
+}
+
+TEST(MergeDocument, RefusedStepsChangeNothing)
+{
+    const TText base = Read("a\nb\nc\n");
+    TMergeDocument doc;
+    BeginThreeWay(doc, base, Read("a\nL\nc\n"), Read("a\nR1\nR2\nc\n"));
+    const QStringList rows = RowsText(doc.Rows());
+    // No block starts at row 0; a LOCAL-only block has no room for both; rows of another
+    // length are no side of this merge.
+    EXPECT_FALSE(doc.TakeBoth(0, 1, true));
+    TDiffLines other;
+    other.AddLineInfo("z", 1, 4);
+    EXPECT_THROW(doc.Take(other, 0, 1, 2), ELxError);
+    EXPECT_THROW(doc.Edit(2, 5, {"q"}), ELxError);
+    EXPECT_EQ(RowsText(doc.Rows()), rows);
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_FALSE(doc.Unsaved());
+}
+
+TEST(MergeDocument, TwoWayMergeWritesTheStartFileWhereNothingWasTaken)
+{
+    const TText one = Read("a\r\nb\r\nc");
+    const TText two = Read("a\nB\nc");
+    // The rows of a comparison: row 1 modified on both sides.
+    TDiffLines side1, side2, rows;
+    for (int r = 0; r < 3; ++r) {
+        side1.AddLineInfo(one.Lines, r, r + 1, r == 1 ? 2 : 0);
+        side2.AddLineInfo(two.Lines, r, r + 1, r == 1 ? 2 : 0);
+    }
+    BuildMergeRows(TMergeMode::FromFile1, side1, side2, rows);
+    TMergeDocument doc;
+    doc.Begin(1, rows, MergeTargetFor(one.Lines, one.Format, two.Lines, two.Format), one.Format);
+    EXPECT_FALSE(doc.ThreeWay());
+    EXPECT_EQ(doc.Bytes(), "a\r\nb\r\nc");
+    EXPECT_EQ(TextFormatName(doc.WrittenFormat()), TextFormatName(one.Format));
+    doc.Take(side2, 1, 1, 2);
+    EXPECT_EQ(doc.Bytes(), "a\r\nB\r\nc");
+    EXPECT_EQ(doc.ConflictsLeft(), 0);
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.Bytes(), "a\r\nb\r\nc");
+    EXPECT_FALSE(doc.Unsaved());
+}
