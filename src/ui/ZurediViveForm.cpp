@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 const QString TLxZurediViveForm::FileFilter = QStringLiteral(
@@ -106,6 +107,8 @@ TLxZurediViveForm::~TLxZurediViveForm()
     // after them, the store last. The views let go of the changes within lines first.
     DiffControl1->SetLineChanges(nullptr, 0);
     DiffControl2->SetLineChanges(nullptr, 0);
+    // The merged rows go with the document, before the view that shows them.
+    DiffControlMerge->ShowRows(nullptr);
     Diff.reset();
     FDefaultsMap.reset();
     IniFile1.reset();
@@ -220,11 +223,30 @@ void TLxZurediViveForm::CreateViews()
     lblMergeFormat->setObjectName("lblMergeFormat");
     lblMergeFormat->setContentsMargins(4, 1, 4, 1);
     mergeLayout->addWidget(lblMergeFormat);
-    DiffControlMerge = makeView(pnlMerge, "DiffControlMerge");
+    // The merged text, with the base in its place or beside it on demand.
+    auto *mergeRow = new QWidget(pnlMerge);
+    mergeRow->setObjectName("pnlMergeRow");
+    auto *rowLayout = new QHBoxLayout(mergeRow);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(2);
+    mergeLayout->addWidget(mergeRow);
+    DiffControlMerge = makeView(mergeRow, "DiffControlMerge");
+    DiffControlMerge->ShowRows(&fMerge.Rows());
+    fMerge.Focus = [this] { return MergeFocus(); };
     DiffControlMerge->SetColor(PaneGrey(palette()));
-    DiffControlBase = makeView(pnlMerge, "DiffControlBase");
+    DiffControlBase = makeView(mergeRow, "DiffControlBase");
     DiffControlBase->SetColor(PaneGrey(palette()));
     DiffControlBase->hide();
+    DiffControlBasePane = makeView(mergeRow, "DiffControlBasePane");
+    DiffControlBasePane->setAccessibleName(QStringLiteral("Base text beside the merged text"));
+    DiffControlBasePane->SetColor(PaneGrey(palette()));
+    DiffControlBasePane->hide();
+    // A conflict resolved by a hand edit or by BASE's version: no line colour says so.
+    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase,
+                               DiffControlBasePane}) {
+        view->SetColor(csThreeWayTookBase, QColor(0xDC, 0xDC, 0xE8));
+        view->SetColor(csThreeWayEdited, QColor(0xFF, 0xF2, 0xB0));
+    }
     FileBmp = QImage();
 }
 
@@ -262,16 +284,22 @@ void TLxZurediViveForm::CreateMenus()
     operation->addActions({a.actCompareEx, a.actCancel});
     operation->addSeparator();
     operation->addActions({a.actNextDiff, a.actPrioDiff, a.actNextConflict, a.actPrioConflict,
-                           a.actShowBase, a.actGoto});
+                           a.actNextUnresolved, a.actPrioUnresolved, a.actShowBase,
+                           a.actBasePane, a.actGoto});
     operation->addSeparator();
     mnuMergeOptions = operation->addMenu(dmLxSharedImages().Images(47), "&Merge File");
     mnuMergeOptions->setObjectName("mnuMergeOptions");
     mnuMergeOptions->addActions({a.actMergeFromFile1, a.actMergeFromFile2, a.actMergeFromNeither});
     mnuMergeOptions->menuAction()->setEnabled(false);
-    operation->addActions(
-        {a.actMergeFocusedText, a.actEditFocusedText, a.actTakeLocalFirst, a.actTakeRemoteFirst});
+    operation->addActions({a.actMergeFocusedText, a.actEditFocusedText, a.actTakeLocal,
+                           a.actTakeRemote, a.actTakeBase, a.actTakeLocalFirst,
+                           a.actTakeRemoteFirst});
     operation->addSeparator();
     operation->addActions({a.actUndo, a.actRedo});
+    operation->addSeparator();
+    operation->addActions({a.actFind, a.actFindNext, a.actFindPrevious, a.actGotoLine});
+    operation->addSeparator();
+    operation->addAction(a.actCopy);
 
     pmHistory1 = new QMenu(this);
     pmHistory1->setObjectName("pmHistory1");
@@ -356,6 +384,12 @@ void TLxZurediViveForm::BindCommands()
     a.SetHandler(a.actTakeLocalFirst, [this] { TakeBothExecute(true); });
     a.SetHandler(a.actTakeRemoteFirst, [this] { TakeBothExecute(false); });
     a.SetHandler(a.actShowBase, [this] { ShowBase(Actions->actShowBase->isChecked()); });
+    a.SetHandler(a.actBasePane, [this] { ShowBasePane(Actions->actBasePane->isChecked()); });
+    a.SetHandler(a.actTakeLocal, [this] { TakeVersionExecute(mtLocal); });
+    a.SetHandler(a.actTakeRemote, [this] { TakeVersionExecute(mtRemote); });
+    a.SetHandler(a.actTakeBase, [this] { TakeVersionExecute(mtBase); });
+    a.SetHandler(a.actNextUnresolved, [this] { GotoUnresolved(true); });
+    a.SetHandler(a.actPrioUnresolved, [this] { GotoUnresolved(false); });
     a.SetHandler(a.actUndo, [this] { actUndoExecute(); });
     a.SetHandler(a.actRedo, [this] { actRedoExecute(); });
 

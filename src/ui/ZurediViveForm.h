@@ -8,12 +8,9 @@
 #include "Fingerprints.h"
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
-#include "MergeHistory.h"
-#include "MergeRows.h"
-#include "MergeSaveState.h"
+#include "MergeDocument.h"
 #include "SideFiles.h"
 #include "TextFormat.h"
-#include "ThreeWayBlocks.h"
 #include "ThreeWayFiles.h"
 
 #include <QLabel>
@@ -67,11 +64,13 @@ public:
         return Side == 1 ? FTextFormat1 : FTextFormat2;
     }
     // A block was taken over or edited since the merge began or was last saved.
-    bool MergeUnsaved() const { return IsMerging() && fMergeSaveState.Unsaved; }
+    bool MergeUnsaved() const { return IsMerging() && fMerge.Unsaved(); }
     // The merged text was written during this run.
     bool MergeSavedThisRun() const { return fMergeSavedThisRun; }
     // The latest save kept conflicts of a three-way merge (with their markers).
-    bool SavedWithConflicts() const { return fSavedWithConflicts; }
+    bool SavedWithConflicts() const { return fMerge.SavedWithConflicts(); }
+    // The merge under way: the merged rows the merge view shows, its history and target.
+    const TMergeDocument &MergeDocument() const { return fMerge; }
     // Conflicts of a three-way merge that no step in effect has resolved.
     int ThreeWayConflictsLeft() const;
 
@@ -153,6 +152,8 @@ public:
     TDiffControl *DiffControl1 = nullptr, *DiffControl2 = nullptr, *DiffControlMerge = nullptr;
     // A three-way merge's base, shown on demand in place of the merge view; read only.
     TDiffControl *DiffControlBase = nullptr;
+    // The same base in a pane of its own beside the merged text, on demand; read only.
+    TDiffControl *DiffControlBasePane = nullptr;
     TLineStore Lines1, Lines2;
     TSidePrints Prints1, Prints2; // fingerprints of the lines as last taken
     QStringList History1, History2;
@@ -247,26 +248,12 @@ private:
     TFileKind FFileKind1 = fkDiskFile, FFileKind2 = fkDiskFile;
     QString fShownName1, fShownName2; // the files whose texts the sides show
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
-    TMergeSaveState fMergeSaveState;
-    TMergeHistory fMergeHistory;
+    // The merge under way (the merge view shows its rows); the window keeps the widgets.
+    TMergeDocument fMerge;
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
-    TMergeTarget fMergeTarget; // the file the merge started from, as it is written
-    int fMergeStartSide = 1;
     bool fMergeSavedThisRun = false;
-    // Three-way merge (ZurediViveThreeWay.cpp): on while the views show a three-way merge's
-    // rows; its blocks, its conflict blocks, the labels of their markers (LOCAL's and
-    // REMOTE's file) and the base's file as the base view's caption names it.
-    bool fThreeWay = false;
-    // A three-way merge is being started: a side that is empty is a text its branch
-    // emptied, to be compared and merged like any other.
-    bool fThreeWayStarting = false;
-    std::vector<TThreeWayBlock> fThreeWayBlocks;
-    std::vector<TThreeWayBlock> fThreeWayConflicts;
-    // LOCAL's and REMOTE's rows as the merge laid them out: the versions of the conflicts
-    // that markers keep, even once a side shows a text pasted over it.
-    TDiffLines fThreeWayLocalRows, fThreeWayRemoteRows;
-    QString fThreeWayLocalLabel, fThreeWayRemoteLabel, fThreeWayBaseLabel;
-    bool fSavedWithConflicts = false;
+    // Shows the merge pane for a merge just begun, sized and scrolled with the sides.
+    void ShowMergePane();
     void ShowThreeWayStatus();
     // Shows the next (previous) conflict below (above) the merge view's current block, or
     // its top row: focus blocks on it in all three views.
@@ -277,14 +264,18 @@ private:
     // Lays the merge just begun out as a three-way merge of the sides over Input's base:
     // the three views show the regions row for row, the merge pane git's merged text.
     // Regions are used when the sides show Input's texts; otherwise the sides are merged.
+    // Prerequisites: merging.
     void ApplyThreeWay(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
                        const QString &LocalLabel, const QString &RemoteLabel,
                        const QString &BaseLabel);
+    // The three-way merge of the sides' texts (Lines1, Lines2) over Base by Regions, laid
+    // out in the views and begun in the merge document.
+    void ShowThreeWay(const TLineStore &Base, const std::vector<TMergeRegion> &Regions,
+                      const QString &LocalLabel, const QString &RemoteLabel,
+                      const QString &BaseLabel);
     // Before a save of a three-way merge with conflicts left: asks whether to save with
-    // markers. False when the user declines; Rows then gets nothing. With no conflict left
-    // Rows stays empty and the merge rows are saved as in a two-way merge; otherwise Rows
-    // are the merged text's rows with the markers, saved the same way.
-    bool AskThreeWaySave(std::optional<TDiffLines> &Rows);
+    // markers; false when the user declines. With none left nothing is asked.
+    bool AskThreeWaySave();
     // The three-way merge is over (a new comparison, another merge): nothing of it is left.
     void EndThreeWay();
     // The view whose focus block the block commands act on: a side with the keyboard,
@@ -294,6 +285,19 @@ private:
     const TThreeWayBlock *FocusedThreeWayBlock() const;
     // Takes both versions of the focused three-way block, LOCAL's or REMOTE's first.
     void TakeBothExecute(bool LocalFirst);
+    // The conflict the user is at: the one the focus block of the view with the keyboard
+    // lies in, else the one under its caret; -1 for none.
+    int CurrentConflict() const;
+    // Takes Text's version (mtLocal, mtRemote, mtBase) of the current conflict.
+    void TakeVersionExecute(int Text);
+    // Shows the next (previous) conflict no step has resolved, as GotoConflict shows one.
+    void GotoUnresolved(bool Next);
+    void ShowConflict(const TThreeWayBlock &Conflict);
+    // Shows or hides the base pane beside the merged text.
+    void ShowBasePane(bool On);
+    // Names the merge in the window title and the sides' roles in their captions (a
+    // three-way merge), or puts them back as a plain comparison has them.
+    void ShowMergeNames();
     // Shows the base in place of the merge view (On), or the merge view again, untouched.
     // Only a three-way merge has a base to show.
     void ShowBase(bool On);

@@ -70,7 +70,7 @@ TDiffControl::TDiffControl(QWidget *Parent) : QAbstractScrollArea(Parent)
     connect(verticalScrollBar(), &QAbstractSlider::sliderMoved, this,
             [this](int) { VScroll(sbThumbTrack); });
 
-    fLines.OnChange = [this] { LinesChanged(); };
+    fRows->OnChange = [this] { LinesChanged(); };
     resize(90, 180);
     ApplyFont();
     InstallDiffControlAccessibility();
@@ -78,7 +78,19 @@ TDiffControl::TDiffControl(QWidget *Parent) : QAbstractScrollArea(Parent)
 
 TDiffControl::~TDiffControl()
 {
-    fLines.OnChange = nullptr;
+    fRows->OnChange = nullptr;
+}
+
+void TDiffControl::ShowRows(TDiffLines *Rows)
+{
+    if (!Rows)
+        Rows = &fLines;
+    if (Rows == fRows)
+        return;
+    fRows->OnChange = nullptr;
+    fRows = Rows;
+    fRows->OnChange = [this] { LinesChanged(); };
+    LinesChanged();
 }
 
 // --- Properties -------------------------------------------------------------------------
@@ -151,7 +163,7 @@ TDiffGeometry TDiffControl::Geometry() const
 
 int TDiffControl::MaxVertDelta() const
 {
-    return std::max(fLines.Count() - VisibleLines(), 0);
+    return std::max(fRows->Count() - VisibleLines(), 0);
 }
 
 // The row of most characters, laid out as painting lays it out, is the first guess of the
@@ -161,15 +173,15 @@ qint64 TDiffControl::LongestRowEnd() const
     if (fLongestEnd >= 0)
         return fLongestEnd;
     // LongestLength may stay above the longest row once rows were shortened.
-    const qsizetype Longest = fLines.LongestLength();
+    const qsizetype Longest = fRows->LongestLength();
     int Row = -1;
     qsizetype Most = -1;
-    for (int R = 0; R < fLines.Count() && Most < Longest; ++R)
-        if (const qsizetype Size = fLines.Text(R).Size(); Size > Most) {
+    for (int R = 0; R < fRows->Count() && Most < Longest; ++R)
+        if (const qsizetype Size = fRows->Text(R).Size(); Size > Most) {
             Most = Size;
             Row = R;
         }
-    fLongestEnd = Row < 0 ? 0 : RowEnd(fLines.Strings(Row), fAveCharWidth, MeasureFn());
+    fLongestEnd = Row < 0 ? 0 : RowEnd(fRows->Strings(Row), fAveCharWidth, MeasureFn());
     return fLongestEnd;
 }
 
@@ -278,7 +290,7 @@ void TDiffControl::SetShowWhitespace(bool Value)
 void TDiffControl::UpdateScrollbars()
 {
     fVertExponent = 0;
-    int Steps = fLines.Count() - 1;
+    int Steps = fRows->Count() - 1;
     while (Steps >= csMaxScrollSteps) {
         Steps /= 2;
         ++fVertExponent;
@@ -311,6 +323,7 @@ void TDiffControl::LinesChanged()
     ClampFocusToRows();
     fMeasuredEnd = 0;
     fLongestEnd = -1;
+    fNumberedRow = fNumberedCount = 0;
     fPrefixWidths.clear();
     ExtentMayHaveChanged();
     Repaint();
@@ -356,7 +369,7 @@ void TDiffControl::MoveVert(int Old, int New)
     }
     // A request that cannot move the view at an edge re-picks the block: Up at the top
     // takes the first difference on screen, Down at the bottom the last one.
-    if (fVertDelta == 0 || fVertDelta == fLines.Count() - VisibleLines()) {
+    if (fVertDelta == 0 || fVertDelta == fRows->Count() - VisibleLines()) {
         if (fUseFocusRect) {
             PickFocus(fVertDelta == 0);
         } else {

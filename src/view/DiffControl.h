@@ -68,8 +68,12 @@ public:
     TNotifyEvent OnCaretMoved;   // the caret or the selection moved, or the rows changed
     TNotifyEvent OnRowsChanged;  // the rows changed (after the view has followed them)
 
-    TDiffLines &Lines() { return fLines; }
-    const TDiffLines &Lines() const { return fLines; }
+    // The rows shown: the view's own, or rows another object keeps (ShowRows).
+    TDiffLines &Lines() { return *fRows; }
+    const TDiffLines &Lines() const { return *fRows; }
+    // Shows Rows, which the caller keeps alive while they are shown, in place of the
+    // rows shown now; null: the view's own rows again. The view follows their changes.
+    void ShowRows(TDiffLines *Rows);
 
     bool UseFocusRect() const { return fUseFocusRect; }
     void SetUseFocusRect(bool Value) { fUseFocusRect = Value; }
@@ -142,6 +146,8 @@ public:
     void SetLineNumbering(TLineNumbering Value) { fLineNumbering = Value; }
     // Line of the view's text at the caret: 0 on a filler row, -1 without rows.
     int CaretLine() const;
+    // Rows above Row that hold a line: Row's line in a merged text, less one.
+    int NumberedRowsBefore(int Row) const;
     // The lines of the selected rows (or of the caret's row when none are), LF between
     // them, filler rows left out.
     QString SelectedText() const;
@@ -270,6 +276,9 @@ private:
                            const QColor &TextColor) const;
 
     TDiffLines fLines;
+    TDiffLines *fRows = &fLines;
+    // NumberedRowsBefore(fNumberedRow) as last counted; painting asks near it again.
+    mutable int fNumberedRow = 0, fNumberedCount = 0;
     int fAveCharWidth = 0;
     int fDigitWidth = 0;
     int fAscent = 0;

@@ -38,7 +38,7 @@ void TDiffControl::paintEvent(QPaintEvent *Event)
     TPaintContext C;
     C.Geo = Geometry();
     C.Gutter = C.Geo.GutterWidth();
-    C.Count = fLines.Count();
+    C.Count = fRows->Count();
     // The focused gutter is lighter, so the active view stands out.
     C.GutterColor = GutterGrey(palette(), hasFocus());
     C.TextColor = palette().color(QPalette::Text);
@@ -96,8 +96,11 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
     P.setFont(font());
     const QRect TextArea(C.Gutter, 0, C.Geo.ClientWidth - C.Gutter, C.Geo.ClientHeight + 1);
     const int TextLeft = C.Geo.TextLeft();
+    // A merged text is numbered as the file it becomes, as the status bar counts it.
+    const bool Merged = fLineNumbering == TLineNumbering::MergedText;
+    int Shown = Merged ? NumberedRowsBefore(First) : 0;
     for (int Row = First; Row < End; ++Row) {
-        const quint32 Word = fLines.Word(Row);
+        const quint32 Word = fRows->Word(Row);
         const int ClrIndex = int(Word >> DIFF_COLOR_SHIFT);
         const int LineNum = int(Word & DIFF_NUM_MASK);
         const int Top = C.Geo.RowTop(Row);
@@ -110,7 +113,7 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
         // desktop's default colours), else black or white.
         const QColor RowText = ReadableOn(BandColor, C.TextColor);
         P.setPen(RowText);
-        const QString &Text = fLines.Strings(Row);
+        const QString &Text = fRows->Strings(Row);
         // The marks go over the changed characters' shade, and under the text.
         const bool Marks = fSelection.Active || fFindPattern;
         if (Marks && Text.isEmpty())
@@ -152,7 +155,7 @@ void TDiffControl::PaintRows(QPainter &P, const TPaintContext &C, int First, int
             P.setPen(C.GutterText);
             P.setClipRect(Cell);
             P.drawText(QPoint(TDiffGeometry::LEFTOFFSET, Top + fAscent),
-                       FormatLineNum(LineNum, fNumWidth));
+                       FormatLineNum(Merged ? ++Shown : LineNum, fNumWidth));
             P.setClipping(false);
         }
     }
@@ -299,12 +302,12 @@ bool TDiffControl::GetCharOffsets(const QString &Text, std::vector<int> &Offsets
 QPoint TDiffControl::ClientPtToTextPoint(QPoint Pt) const
 {
     const TDiffGeometry Geo = Geometry();
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     const int Row = Geo.RowAtY(Pt.y());
     // Outside the rows (under a short text, say): the middle row on screen.
     if (Row < 0 || Row >= Count)
         return QPoint(0, Geo.MiddleRow(Count));
-    const QString &Text = fLines.Strings(Row);
+    const QString &Text = fRows->Strings(Row);
     if (Text.isEmpty())
         return QPoint(0, Row);
     return QPoint(ColumnAt(Text, Geo.XInText(Pt.x())), Row);

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -26,7 +27,7 @@ constexpr int csSelectionAlpha = 90;
 
 void TDiffControl::SetCaret(int Row, int Column, bool Extend)
 {
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     Row = std::clamp(Row, 0, std::max(Count - 1, 0));
     const TRowSelection Old = fSelection;
     fSelection.MoveTo(Row, std::max(Column, 0), Extend && Count > 0);
@@ -44,24 +45,45 @@ void TDiffControl::CaretMoved()
 
 int TDiffControl::CaretLine() const
 {
-    if (fLines.IsEmpty())
+    if (fRows->IsEmpty())
         return -1;
-    return RowLine(fLines, fSelection.Caret, fLineNumbering);
+    if (fLineNumbering == TLineNumbering::MergedText) {
+        // The gutter's number: counted as painting counts it.
+        const int Row = fSelection.Caret;
+        return fRows->LineNum(Row) == 0 ? 0 : NumberedRowsBefore(Row) + 1;
+    }
+    return RowLine(*fRows, fSelection.Caret, fLineNumbering);
+}
+
+int TDiffControl::NumberedRowsBefore(int Row) const
+{
+    Row = std::clamp(Row, 0, fRows->Count());
+    // Counted on or back from the row asked last, from the top when that is nearer: a
+    // million rows scrolled through a screen at a time cost a screen of rows each.
+    if (Row < fNumberedRow - Row) {
+        fNumberedRow = 0;
+        fNumberedCount = 0;
+    }
+    for (; fNumberedRow < Row; ++fNumberedRow)
+        fNumberedCount += (fRows->Word(fNumberedRow) & DIFF_NUM_MASK) != 0;
+    for (; fNumberedRow > Row; --fNumberedRow)
+        fNumberedCount -= (fRows->Word(fNumberedRow - 1) & DIFF_NUM_MASK) != 0;
+    return fNumberedCount;
 }
 
 QString TDiffControl::SelectedText() const
 {
-    if (fLines.IsEmpty())
+    if (fRows->IsEmpty())
         return QString();
     if (fSelection.Active)
-        return RowsText(fLines, fSelection.First(), fSelection.End(), fLineNumbering);
-    return RowsText(fLines, fSelection.Caret, fSelection.Caret + 1, fLineNumbering);
+        return RowsText(*fRows, fSelection.First(), fSelection.End(), fLineNumbering);
+    return RowsText(*fRows, fSelection.Caret, fSelection.Caret + 1, fLineNumbering);
 }
 
 void TDiffControl::SelectionRowsChanged()
 {
-    fSelection.Clamp(fLines.Count());
-    if (fCurrentMatch.Row >= fLines.Count())
+    fSelection.Clamp(fRows->Count());
+    if (fCurrentMatch.Row >= fRows->Count())
         fCurrentMatch = TMatchPos();
     CaretMoved();
     if (OnRowsChanged)
@@ -70,7 +92,7 @@ void TDiffControl::SelectionRowsChanged()
 
 QPoint TDiffControl::CaretAt(QPoint Pt) const
 {
-    const int Count = fLines.Count();
+    const int Count = fRows->Count();
     const int Row = std::clamp(Geometry().RowAtY(Pt.y()), 0, std::max(Count - 1, 0));
     if (Count == 0 || Row != Geometry().RowAtY(Pt.y()))
         return QPoint(0, Row);
@@ -93,7 +115,7 @@ void TDiffControl::SelectionPress(QMouseEvent *Event)
 
 void TDiffControl::mouseMoveEvent(QMouseEvent *Event)
 {
-    if (!fDragging || !(Event->buttons() & Qt::LeftButton) || fLines.IsEmpty()) {
+    if (!fDragging || !(Event->buttons() & Qt::LeftButton) || fRows->IsEmpty()) {
         Event->ignore();
         return;
     }
@@ -111,7 +133,7 @@ void TDiffControl::mouseMoveEvent(QMouseEvent *Event)
 
 bool TDiffControl::SelectionKey(QKeyEvent *Event)
 {
-    if (Event->modifiers() != Qt::ShiftModifier || fLines.IsEmpty())
+    if (Event->modifiers() != Qt::ShiftModifier || fRows->IsEmpty())
         return false;
     int Row = fSelection.Caret;
     switch (Event->key()) {
@@ -121,8 +143,8 @@ bool TDiffControl::SelectionKey(QKeyEvent *Event)
     case Qt::Key_PageDown: Row += std::max(VisibleLines(), 1); break;
     default: return false;
     }
-    Row = std::clamp(Row, 0, fLines.Count() - 1);
-    SetCaret(Row, std::min<int>(fSelection.Column, int(fLines.Text(Row).Size())), true);
+    Row = std::clamp(Row, 0, fRows->Count() - 1);
+    SetCaret(Row, std::min<int>(fSelection.Column, int(fRows->Text(Row).Size())), true);
     // The least scroll that shows the caret, as an editor does.
     if (Row < fVertDelta)
         SetTopVisibleLine(Row);
@@ -134,13 +156,13 @@ bool TDiffControl::SelectionKey(QKeyEvent *Event)
 
 void TDiffControl::ShowRange(int Row, int Start, int Length)
 {
-    if (Row < 0 || Row >= fLines.Count())
+    if (Row < 0 || Row >= fRows->Count())
         return;
     if (Row < fVertDelta || Row >= fVertDelta + VisibleLines())
         SetTopVisibleLine(Row - VisibleLines() / 2);
 
     // Horizontally: the range's ends in text pixels, where painting puts them.
-    const QString Text = fLines.Strings(Row);
+    const QString Text = fRows->Strings(Row);
     qint64 X1 = CaretX(Text, Start, fAveCharWidth, MeasureFn());
     qint64 X2 = CaretX(Text, Start + Length, fAveCharWidth, MeasureFn());
     if (Start + Length <= csExactChars) {
@@ -179,7 +201,7 @@ void TDiffControl::SetFindPattern(TFindPatternPtr Pattern)
 void TDiffControl::SetCurrentMatch(int Row, int Start, int Length)
 {
     TMatchPos Match;
-    if (Row >= 0 && Row < fLines.Count())
+    if (Row >= 0 && Row < fRows->Count())
         Match = {Row, 0, Start, Length};
     if (Match.Row == fCurrentMatch.Row && Match.Start == fCurrentMatch.Start &&
         Match.Length == fCurrentMatch.Length)
