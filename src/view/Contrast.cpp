@@ -101,8 +101,8 @@ QColor GutterGrey(const QPalette &Palette, bool Focused)
 {
     if (!IsDarkPalette(Palette))
         return Focused ? QColor(0xD9, 0xD9, 0xD9) : QColor(0xC0, 0xC0, 0xC0);
-    return Mix(Palette.color(QPalette::Window), Palette.color(QPalette::WindowText),
-               Focused ? 0.18 : 0.08);
+    return Mix(Palette.color(QPalette::Base), Palette.color(QPalette::Text),
+               Focused ? 0.20 : 0.10);
 }
 
 TBevel GutterBevel(const QPalette &Palette)

@@ -35,26 +35,27 @@ QPalette Light()
     return Fusion->standardPalette();
 }
 
-// The colours of qt6ct's "darker" scheme.
+// The colours of qt6ct's "darker" scheme (/usr/share/qt6ct/colors/darker.conf).
 QPalette Dark()
 {
     QPalette P;
     const QColor White(0xFF, 0xFF, 0xFF);
-    P.setColor(QPalette::Window, QColor(0x42, 0x42, 0x42));
     P.setColor(QPalette::WindowText, White);
-    P.setColor(QPalette::Base, QColor(0x2E, 0x2E, 0x2E));
-    P.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    P.setColor(QPalette::Text, White);
-    P.setColor(QPalette::Button, QColor(0x42, 0x42, 0x42));
-    P.setColor(QPalette::ButtonText, White);
+    P.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
     P.setColor(QPalette::Light, QColor(0x97, 0x97, 0x97));
-    P.setColor(QPalette::Midlight, QColor(0x5E, 0x5E, 0x5E));
-    P.setColor(QPalette::Mid, QColor(0x4A, 0x4A, 0x4A));
-    P.setColor(QPalette::Dark, QColor(0x30, 0x30, 0x30));
-    P.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    P.setColor(QPalette::Midlight, QColor(0x5E, 0x5C, 0x5B));
+    P.setColor(QPalette::Dark, QColor(0x30, 0x2F, 0x2E));
+    P.setColor(QPalette::Mid, QColor(0x4A, 0x49, 0x47));
+    P.setColor(QPalette::Text, White);
+    P.setColor(QPalette::BrightText, White);
+    P.setColor(QPalette::ButtonText, White);
+    P.setColor(QPalette::Base, QColor(0x3D, 0x3D, 0x3D));
+    P.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    P.setColor(QPalette::Shadow, QColor(0xE7, 0xE4, 0xE0));
     P.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8A));
-    P.setColor(QPalette::HighlightedText, White);
-    P.setColor(QPalette::ToolTipBase, QColor(0x42, 0x42, 0x42));
+    P.setColor(QPalette::HighlightedText, QColor(0xF9, 0xF9, 0xF9));
+    P.setColor(QPalette::AlternateBase, QColor(0x5C, 0x5B, 0x5A));
+    P.setColor(QPalette::ToolTipBase, QColor(0x3F, 0x3F, 0x36));
     P.setColor(QPalette::ToolTipText, White);
     return P;
 }
