@@ -2,6 +2,7 @@
 // it closes. The command line can name the files of the two sides and a file for the merge.
 #include "AppErrors.h"
 #include "CommandLine.h"
+#include "FolderHost.h"
 #ifdef DRAVLIN_KEY_SCRIPT
 #include "KeyScript.h"
 #endif
@@ -54,6 +55,8 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &form, [&] {
             if (!commandLine.Base.isEmpty())
                 StartThreeWayInWindow(form, commandLine, threeWay);
+            else if (commandLine.Output.isEmpty() && AreFolders(commandLine.Files))
+                new TFolderHost(form, commandLine.Files[0], commandLine.Files[1]);
             else if (!commandLine.Files.isEmpty())
                 form.StartWith(commandLine.Files, commandLine.Output);
 #ifdef DRAVLIN_KEY_SCRIPT

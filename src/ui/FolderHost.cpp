@@ -1,0 +1,121 @@
+#include "FolderHost.h"
+
+#include "ActionList.h"
+#include "DiffControl.h"
+#include "FolderModel.h"
+#include "FolderView.h"
+#include "LxIniFile.h"
+#include "LxPath.h"
+#include "LxToolIniFile.h"
+#include "ZurediViveForm.h"
+
+#include <QAction>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QTreeView>
+#include <sys/stat.h>
+
+namespace
+{
+
+// The user's own names to leave out, beside version control's: ';' between patterns.
+TFolderOptions StoredOptions(TLxZurediViveForm &Form)
+{
+    TFolderOptions Options;
+    Options.Excludes = DefaultFolderExcludes();
+    TLxIniFile Ini(Form.IniFile1.get(), false);
+    for (const QString &Pattern :
+         Ini.ReadString("FolderComparison", "Exclude", QString()).split(';', Qt::SkipEmptyParts))
+        Options.Excludes << LxPathToSystem(Pattern.trimmed());
+    Options.IgnoreCase = Form.Actions->actIgnoreCase->isChecked();
+    Options.IgnoreBlanks = Form.Actions->actIgnoreBlanks->isChecked();
+    return Options;
+}
+
+} // namespace
+
+bool AreFolders(const QStringList &Paths)
+{
+    if (Paths.size() != 2)
+        return false;
+    for (const QString &Path : Paths) {
+        struct stat St;
+        if (::stat(LxPathToSystem(Path).constData(), &St) != 0 || !S_ISDIR(St.st_mode))
+            return false;
+    }
+    return true;
+}
+
+TFolderHost::TFolderHost(TLxZurediViveForm &Form, const QString &Folder1, const QString &Folder2)
+    : QObject(&Form), fForm(Form)
+{
+    fFilePage = Form.takeCentralWidget();
+    Pages = new QStackedWidget;
+    Pages->setObjectName("FolderPages");
+    View = new TFolderView(Pages);
+    View->Model->Color = [&Form](int Index) { return Form.DiffControl1->GetColor(Index); };
+    Pages->addWidget(View);
+    Pages->addWidget(fFilePage);
+    Form.setCentralWidget(Pages);
+
+    actFolderView = new QAction("Folder View", &Form);
+    actFolderView->setObjectName("actFolderView");
+    actFolderView->setToolTip("Back to the Folder View (Alt+Up)");
+    actFolderView->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Up));
+    actNextFile = new QAction("Next Different File", &Form);
+    actNextFile->setObjectName("actNextFile");
+    actNextFile->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Down));
+    actPrevFile = new QAction("Previous Different File", &Form);
+    actPrevFile->setObjectName("actPrevFile");
+    actPrevFile->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+    Form.ToolBar->addSeparator();
+    Form.ToolBar->addAction(actFolderView);
+    Form.addAction(actNextFile);
+    Form.addAction(actPrevFile);
+    connect(actFolderView, &QAction::triggered, this, &TFolderHost::ShowFolders);
+    connect(actNextFile, &QAction::triggered, this, [this] { OpenNextDifferent(true); });
+    connect(actPrevFile, &QAction::triggered, this, [this] { OpenNextDifferent(false); });
+    connect(View, &TFolderView::OpenRequested, this, &TFolderHost::OpenNode);
+
+    View->Start(Folder1, Folder2, StoredOptions(Form));
+    ShowFolders();
+}
+
+bool TFolderHost::ShowingFolders() const
+{
+    return Pages->currentWidget() == View;
+}
+
+void TFolderHost::ShowFolders()
+{
+    Pages->setCurrentWidget(View);
+    View->Tree->setFocus();
+}
+
+void TFolderHost::OpenNode(int Node)
+{
+    if (!View->Openable(Node) || fForm.Comparing() || fForm.Loading() || fForm.Working())
+        return;
+    const TFolderNode &N = View->Model->Nodes()[std::size_t(Node)];
+    // A file on one side only is compared with no file, as git hands over an added file.
+    QStringList Files;
+    for (int s = 0; s < 2; ++s)
+        Files << (N.Side[s].Kind == TEntryKind::None ? TLxZurediViveForm::csNoFile
+                                                     : View->PathOf(Node, s));
+    fOpenNode = Node;
+    View->SelectNode(Node);
+    Pages->setCurrentWidget(fFilePage);
+    fForm.StartWith(Files, QString());
+}
+
+void TFolderHost::OpenNextDifferent(bool Forward)
+{
+    const int From = ShowingFolders() ? View->CurrentNode() : fOpenNode;
+    const int Next = View->NextDifferentFile(From, Forward);
+    if (Next < 0)
+        return;
+    if (ShowingFolders())
+        View->SelectNode(Next);
+    else
+        OpenNode(Next);
+}
