@@ -252,6 +252,7 @@ private:
     TMergeDocument fMerge;
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     bool fMergeSavedThisRun = false;
+    QString fMergeSavedTo; // where the merge on screen was last saved
     // Shows the merge pane for a merge just begun, sized and scrolled with the sides.
     void ShowMergePane();
     void ShowThreeWayStatus();

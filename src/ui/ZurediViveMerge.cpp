@@ -106,6 +106,7 @@ void TLxZurediViveForm::ShowMergePane()
 {
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
+    fMergeSavedTo.clear();
     ShowMergeCoding();
 
     // The window's client area lies below the menu bar and holds the tool bar.
@@ -228,13 +229,20 @@ bool TLxZurediViveForm::SaveMerged()
     DiffControlMerge->setAccessibleDescription(path);
     fMerge.Saved();
     fMergeSavedThisRun = true;
+    fMergeSavedTo = path;
+    ShowMergeCoding();
     return true;
 }
 
 void TLxZurediViveForm::ShowMergeCoding()
 {
-    lblMergeFormat->setText(
-        QStringLiteral("Merged text, saved as %1").arg(TextFormatName(fMerge.WrittenFormat())));
+    // The file written: MERGED when the caller named one, else where the merge was saved.
+    const QString target = OutputFileName.isEmpty() ? fMergeSavedTo : OutputFileName;
+    QString text =
+        QStringLiteral("Merged text, saved as %1").arg(TextFormatName(fMerge.WrittenFormat()));
+    if (!target.isEmpty())
+        text += QStringLiteral(" to %1").arg(LxDisplayPath(target));
+    lblMergeFormat->setText(text);
 }
 
 void TLxZurediViveForm::actUndoExecute()

@@ -2,6 +2,8 @@
 // of the file the merge starts from.
 #include "MergeFixture.h"
 
+#include "LxPath.h"
+
 namespace {
 
 QByteArray Utf16Le(const QString &text)
@@ -113,7 +115,8 @@ TEST_F(MergeTest, CharacterTheStartFileCannotStoreAsksBeforeSavingAsUtf8)
     dialogs.actionAnswers.push_back(true);
     Run(A().actSaveMerged);
     EXPECT_EQ(ReadBytes(path), "caf\xC3\xA9\r\n\xE4\xB8\xAD\r\n");
-    EXPECT_EQ(form->lblMergeFormat->text(), "Merged text, saved as UTF-8, CR LF");
+    EXPECT_EQ(form->lblMergeFormat->text(),
+              "Merged text, saved as UTF-8, CR LF to " + LxDisplayPath(path));
     EXPECT_EQ(Status(), "Saved to " + path);
     EXPECT_FALSE(form->MergeUnsaved());
 }

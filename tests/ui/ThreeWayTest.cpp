@@ -502,3 +502,106 @@ TEST_F(ThreeWayTest, NeighbouringBlocksStayApart)
     EXPECT_EQ(Merged(), (QStringList{"a", "L1", "c1", "c2", "c3", "c4", "R2", "z"}));
     EXPECT_EQ(Status(), "Conflicts: 1 of 2 unresolved");
 }
+
+// What will be saved, seen: the merged pane numbers its rows as the merged file, and the
+// status bar's position agrees; a key per version takes the current conflict wherever the
+// keyboard is, the conflict then looks resolved by what took it; the next-unresolved keys
+// pass resolved ones; the panes and the title name the merge; a base pane shows the base
+// beside the merged text; a plain comparison gets its names back.
+TEST_F(ThreeWayTest, WhatWillBeSavedIsSeenAndTakenByOneKey)
+{
+    // REMOTE adds two lines at the top; conflicts at c and at g, far enough apart that git
+    // keeps them two.
+    Start("a\nb\nc\nd\ne\nf\nf\nf\ng\nh\n", "a\nb\nC1\nd\ne\nf\nf\nf\nG1\nh\n",
+          "r1\nr2\na\nb\nC2\nd\ne\nf\nf\nf\nG2\nh\n");
+    ASSERT_EQ(form->MergeDocument().Conflicts().size(), 2u);
+    const TThreeWayBlock first = form->MergeDocument().Conflicts()[0];
+    const TThreeWayBlock second = form->MergeDocument().Conflicts()[1];
+    EXPECT_EQ(form->windowTitle(), "local.txt (three-way merge) - Dravlin");
+    EXPECT_TRUE(form->pnlCaptionLeft->FormatText().startsWith("LOCAL, "));
+    EXPECT_TRUE(form->pnlCaptionRight->FormatText().startsWith("REMOTE, "));
+
+    // Row "d" stands for line 4 of LOCAL, but it is line 6 of the merged file.
+    const int d = int(View(1)->Lines().Texts().indexOf("d"));
+    View(3)->setFocus();
+    Press(3, d);
+    EXPECT_EQ(View(3)->CaretLine(), 6);
+    EXPECT_TRUE(form->StatusBar1->PositionText().startsWith("Ln 6, Col "));
+    EXPECT_EQ(View(3)->NumberedRowsBefore(d) + 1, 6); // as the gutter numbers it
+
+    // From side 1, with no block chosen: F8 goes to the first conflict left, Ctrl+Alt+R
+    // takes REMOTE's version of it.
+    View(1)->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(View(3)->FocusStart(), first.Start);
+    form->ActionListUpdate(); // as the idle pass between two keys does
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Status(), "Conflicts: 1 of 2 unresolved");
+    EXPECT_EQ(View(3)->Lines().ColorIndex(first.Start), csThreeWayTookRemote);
+    EXPECT_EQ(View(1)->Lines().ColorIndex(first.Start), csThreeWayConflict);
+    EXPECT_NE(View(3)->GetColor(csThreeWayTookRemote), View(3)->GetColor(csThreeWayConflict));
+    // The next one left, past the resolved one from anywhere; then BASE's version of it.
+    View(3)->setFocus();
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(View(3)->FocusStart(), second.Start);
+    QTest::keyClick(form.get(), Qt::Key_F8);
+    EXPECT_EQ(View(3)->FocusStart(), second.Start); // the only one left
+    QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(Status(), "Conflicts: 0 of 2 unresolved");
+    EXPECT_EQ(View(3)->Lines().ColorIndex(second.Start), csThreeWayTookBase);
+    EXPECT_EQ(Lines(3), (QStringList{"r1", "r2", "a", "b", "C2", "d", "e", "f", "f", "f", "g", "h"}));
+    // Undone, the conflict is open again and looks it.
+    ASSERT_TRUE(Run(A().actUndo));
+    EXPECT_EQ(View(3)->Lines().ColorIndex(second.Start), csThreeWayConflict);
+    ASSERT_TRUE(Run(A().actRedo));
+
+    // The base pane: beside the merged text, row for row, scrolled with it.
+    TDiffControl *pane = form->DiffControlBasePane;
+    EXPECT_TRUE(pane->isHidden());
+    QTest::keyClick(form.get(), Qt::Key_F7);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(View(3)->isVisible());
+    EXPECT_EQ(pane->Lines().Count(), View(3)->Lines().Count());
+    EXPECT_EQ(MergedText(pane->Lines()), (QStringList{"a", "b", "c", "d", "e", "f", "f", "f", "g", "h"}));
+    View(3)->SetTopVisibleLine(3);
+    EXPECT_EQ(pane->TopVisibleLine(), View(3)->TopVisibleLine());
+    QTest::keyClick(form.get(), Qt::Key_F7);
+    EXPECT_TRUE(pane->isHidden());
+
+    // Saving writes what is on screen.
+    const QString merged = dir.filePath("merged.txt");
+    form->OutputFileName = merged;
+    form->ShowMergeCoding();
+    EXPECT_EQ(form->lblMergeFormat->text(),
+              "Merged text, saved as UTF-8, LF to " + LxDisplayPath(merged));
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), "r1\nr2\na\nb\nC2\nd\ne\nf\nf\nf\ng\nh\n");
+
+    // A plain comparison: the names go back to a plain window's.
+    ASSERT_TRUE(Run(A().actCompare));
+    EXPECT_EQ(form->windowTitle(), "Dravlin");
+    EXPECT_FALSE(form->pnlCaptionLeft->FormatText().startsWith("LOCAL"));
+}
+
+// The three-way start shows the merge's own lines in the sides: neither file is read again
+// and nothing is compared two-way; a two-way command afterwards compares the sides first.
+TEST_F(ThreeWayTest, TheStartReadsNoFileAgain)
+{
+    int reads = 0;
+    const auto read = form->ReadSide;
+    form->ReadSide = [&](const QString &Path, TTextFormat &Format, std::stop_token Stop) {
+        ++reads;
+        return read(Path, Format, Stop);
+    };
+    Start("a\nb\nc\n", "a\nL\nc\n", "a\nR\nc\n");
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(form->Lines1.ToStringList(), (QStringList{"a", "L", "c"}));
+    EXPECT_EQ(form->FileName(2), remotePath);
+    EXPECT_EQ(form->pnlCaptionLeft->FormatText(), "LOCAL, UTF-8, LF");
+    EXPECT_EQ(Status(), "Conflicts: 1 of 1 unresolved");
+    // Merge mode from side 2 is a two-way merge of the sides, compared for it.
+    ASSERT_TRUE(Run(A().actMergeFromFile2));
+    EXPECT_FALSE(form->MergeDocument().ThreeWay());
+    EXPECT_EQ(Merged(), (QStringList{"a", "R", "c"}));
+    EXPECT_EQ(reads, 0);
+}
