@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
@@ -39,6 +40,18 @@ QColor Opaque(const QColor &C)
     return QColor(C.rgb());
 }
 
+// CIE L*a*b* of an sRGB colour, white point D65.
+std::array<double, 3> Lab(const QColor &Color)
+{
+    const QColor C = Color.toRgb();
+    const double R = Linear(C.red()), G = Linear(C.green()), B = Linear(C.blue());
+    const double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
+    const double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+    const double Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+    auto F = [](double T) { return T > 0.008856 ? std::cbrt(T) : 7.787 * T + 16.0 / 116; };
+    return {116 * F(Y) - 16, 500 * (F(X) - F(Y)), 200 * (F(Y) - F(Z))};
+}
+
 } // namespace
 
 double RelativeLuminance(const QColor &Color)
@@ -72,11 +85,21 @@ QColor ReadableTint(const QColor &Background, const QColor &Wanted)
     });
 }
 
+bool StandsApart(const QColor &Mark, const QColor &Row)
+{
+    const std::array<double, 3> A = Lab(Mark);
+    const std::array<double, 3> B = Lab(Row);
+    const double Distance =
+        std::sqrt((A[0] - B[0]) * (A[0] - B[0]) + (A[1] - B[1]) * (A[1] - B[1]) +
+                  (A[2] - B[2]) * (A[2] - B[2]));
+    return Distance >= csMarkDistance || ContrastRatio(Mark, Row) >= csMarkContrast;
+}
+
 QColor DistinctShade(const QColor &Background, const QColor &Text, const QColor &Wanted,
-                     double MinDiff)
+                     bool Apart)
 {
     auto Fits = [&](const QColor &C) {
-        return ContrastRatio(C, Text) >= csTextContrast && ContrastRatio(C, Background) >= MinDiff;
+        return ContrastRatio(C, Text) >= csTextContrast && (!Apart || StandsApart(C, Background));
     };
     const QColor W = Opaque(Wanted);
     if (Fits(W))

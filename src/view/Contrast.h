@@ -10,8 +10,11 @@ class QPalette;
 
 // Text against what it is painted on.
 constexpr double csTextContrast = 4.5;
-// A mark under text against the row it lies on: enough to be seen at a glance, little
-// enough that the row's text still reads on both.
+// A mark under text stands apart from the row it lies on when their colours are this far
+// apart (CIE76 distance in L*a*b*), as a yellow highlight on white is, or their luminances
+// this far, as a darker shade of the row's own colour is: enough to be seen at a glance,
+// little enough that the row's text still reads on both.
+constexpr double csMarkDistance = 20;
 constexpr double csMarkContrast = 1.35;
 
 double RelativeLuminance(const QColor &Color);
@@ -23,11 +26,12 @@ QColor ReadableOn(const QColor &Background, const QColor &Preferred);
 // Wanted when it reads on Background, else Wanted moved the least way towards black or
 // white that reads: a red stays a red.
 QColor ReadableTint(const QColor &Background, const QColor &Wanted);
-// A mark for under Text on a row of Background: Wanted when Text reads on it and it stands
-// MinDiff apart from the row, else Wanted moved the least way towards black or white that
-// does both.
+bool StandsApart(const QColor &Mark, const QColor &Row);
+// A mark for under Text on a row of Background: Wanted when Text reads on it and (with
+// Apart) it stands apart from the row, else Wanted moved the least way towards black or
+// white that does both.
 QColor DistinctShade(const QColor &Background, const QColor &Text, const QColor &Wanted,
-                     double MinDiff = csMarkContrast);
+                     bool Apart = true);
 
 // Light text on dark panes: the desktop's dark theme.
 bool IsDarkPalette(const QPalette &Palette);

@@ -222,7 +222,7 @@ void TDiffControl::PaintRowMarks(QPainter &P, int Row, const QString &Text, int 
         const QColor Blend(int(BandColor.red() * (1 - A) + Tint.red() * A),
                            int(BandColor.green() * (1 - A) + Tint.green() * A),
                            int(BandColor.blue() * (1 - A) + Tint.blue() * A));
-        const QColor Readable = DistinctShade(BandColor, TextColor, Blend, 1.0);
+        const QColor Readable = DistinctShade(BandColor, TextColor, Blend, false);
         if (Readable == Blend)
             Tint.setAlpha(csSelectionAlpha);
         else

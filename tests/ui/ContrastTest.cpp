@@ -108,9 +108,6 @@ std::string Describe(const TInk &I)
         .toStdString();
 }
 
-// The least a mark must stand apart from the row under it to be seen.
-constexpr double csSeen = 1.3;
-
 } // namespace
 
 class Contrast : public MergeTest, public ::testing::WithParamInterface<TScheme>
@@ -173,7 +170,7 @@ protected:
         const TInk Mark = InkIn(Img, Cells(V, Row, From, To));
         const QColor Band = InkIn(Img, Cells(V, Row, 0, 4)).Back;
         EXPECT_GE(Mark.Contrast(), csTextContrast) << Name << ": " << Describe(Mark);
-        EXPECT_GE(ContrastRatio(Mark.Back, Band), csSeen)
+        EXPECT_TRUE(StandsApart(Mark.Back, Band))
             << Name << ": mark " << Mark.Back.name().toStdString() << " on row "
             << Band.name().toStdString();
     }

@@ -593,7 +593,8 @@ TEST_F(Shell, MenusListTheirCommandsInOrder)
     EXPECT_EQ(Items(options),
               QStringList({"Ignore &Blank Space", "&Ignore Case", "Only &Difference",
                            "Highlight Changes &Within Lines", "-", "&Horizontal Split", "-",
-                           "> Highlight &Color", "-", "&Font..."}));
+                           "> Highlight &Color", "-", "&Font...", "> &Tab Width",
+                           "Show &Whitespace"}));
     EXPECT_EQ(Items(options[7]->menu()->actions()),
               QStringList({"&Added Line", "&Modified Line", "Deleted Line", "&Conflict"}));
     const QList<QAction *> operation = bar[2]->menu()->actions();
