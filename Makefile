@@ -43,23 +43,18 @@ run: configure
 	$(BUILD)/bin/Dravlin
 
 # The menu entry names the installed program by its path, so it starts whether or not
-# PREFIX/bin is on the desktop's PATH.
+# PREFIX/bin is on the desktop's PATH. No icon cache is made: desktops read the icon
+# folders themselves, and a cache left behind would hide icons installed after it.
 install: configure
 	cmake --build $(BUILD) --target Dravlin -j$(JOBS)
 	cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
 	sed -i 's|^Exec=Dravlin$$|Exec=$(PREFIX)/bin/Dravlin|' "$(PREFIX)/share/applications/dravlin.desktop"
-	@if command -v update-desktop-database >/dev/null; then \
-		update-desktop-database -q "$(PREFIX)/share/applications" || true; fi
-	@if command -v gtk-update-icon-cache >/dev/null; then \
-		gtk-update-icon-cache -q -t "$(PREFIX)/share/icons/hicolor" || true; fi
 	@echo "Installed $(PREFIX)/bin/Dravlin"; \
 	case ":$$PATH:" in *":$(PREFIX)/bin:"*) ;; \
 		*) echo "$(PREFIX)/bin is not on PATH: add it, or start $(PREFIX)/bin/Dravlin";; esac
 
 uninstall:
 	rm -f $(addprefix $(PREFIX)/,$(INSTALLED))
-	@if command -v update-desktop-database >/dev/null; then \
-		update-desktop-database -q "$(PREFIX)/share/applications" 2>/dev/null || true; fi
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -LE heavy -j$(JOBS)
