@@ -182,8 +182,9 @@ void TFolderComparison::Run()
         {
             std::lock_guard Guard(fLock);
             for (; Next < fNodes.size(); ++Next)
-                if (IsFolderPair(fNodes[Next]) && fNodes[Next].State == TFolderState::Pending &&
-                    fNodes[Next].FirstChild < 0) {
+                if (fNodes[Next].FirstChild < 0 &&
+                    ((IsFolderPair(fNodes[Next]) && fNodes[Next].State == TFolderState::Pending) ||
+                     (fOptions.ListOneSided && OneSidedFolder(fNodes[Next]) >= 0))) {
                     Index = int(Next);
                     break;
                 }
@@ -203,8 +204,17 @@ void TFolderComparison::Run()
         Worker.join();
     if (!fAbort)
         SettleFolders();
-    std::lock_guard Guard(fLock);
-    fFinished = true;
+    {
+        std::lock_guard Guard(fLock);
+        fFinished = true;
+    }
+    fDone.notify_all();
+}
+
+bool TFolderComparison::WaitFinished(std::chrono::milliseconds For)
+{
+    std::unique_lock Guard(fLock);
+    return fDone.wait_for(Guard, For, [this] { return fFinished; });
 }
 
 // What a pair gets from its listings alone; a pair of files whose contents decide goes to
@@ -220,10 +230,16 @@ bool TFolderComparison::Classify(int Index)
             MarkAncestors(Index);
         return false;
     };
-    if (A.Kind == TEntryKind::None)
-        return Set(TFolderState::Only2);
-    if (B.Kind == TEntryKind::None)
-        return Set(TFolderState::Only1);
+    if (A.Kind == TEntryKind::None || B.Kind == TEntryKind::None) {
+        const int Side = A.Kind == TEntryKind::None ? 1 : 0;
+        // A folder on one side is listed for the view; one that comes back to a folder
+        // above it on its side would be listed for ever.
+        if (Node.Side[Side].Kind == TEntryKind::Folder && LoopsBack(Index, Side)) {
+            Node.Reason = QStringLiteral("recursive directory loop");
+            Node.FirstChild = int(fNodes.size());
+        }
+        return Set(Side == 1 ? TFolderState::Only2 : TFolderState::Only1);
+    }
     if (A.Kind == TEntryKind::Broken || B.Kind == TEntryKind::Broken) {
         Node.TroubleSide = A.Kind == TEntryKind::Broken ? 0 : 1;
         Node.Reason = ErrorText(Node.Side[Node.TroubleSide].Error);
@@ -254,6 +270,16 @@ bool TFolderComparison::Classify(int Index)
     return true;
 }
 
+// Prerequisites: fLock held. The side of a folder that is on one side only, else -1.
+int TFolderComparison::OneSidedFolder(const TFolderNode &Node) const
+{
+    if (Node.State == TFolderState::Only1 && Node.Side[0].Kind == TEntryKind::Folder)
+        return 0;
+    if (Node.State == TFolderState::Only2 && Node.Side[1].Kind == TEntryKind::Folder)
+        return 1;
+    return -1;
+}
+
 bool TFolderComparison::LoopsBack(int Index, int Side) const
 {
     const TEntrySide &Own = fNodes[std::size_t(Index)].Side[Side];
@@ -274,9 +300,24 @@ void TFolderComparison::ListPair(int Index)
     }
     const auto Excluded = [this](const QByteArray &Name) { return this->Excluded(Name); };
     std::vector<TListed> Lists[2];
-    int Errors[2];
+    int Errors[2] = {0, 0};
+    int OnlySide;
+    {
+        std::lock_guard Guard(fLock);
+        OnlySide = OneSidedFolder(fNodes[std::size_t(Index)]);
+    }
     for (int s = 0; s < 2; ++s)
-        Errors[s] = ListFolder(Paths[s], Lists[s], Excluded);
+        if (OnlySide < 0 || OnlySide == s)
+            Errors[s] = ListFolder(Paths[s], Lists[s], Excluded);
+    if (OnlySide >= 0 && Errors[OnlySide]) {
+        // Whatever is in it is only on one side too: the folder keeps its state.
+        std::lock_guard Guard(fLock);
+        TFolderNode &Node = fNodes[std::size_t(Index)];
+        Node.Reason = ErrorText(Errors[OnlySide]);
+        Node.FirstChild = int(fNodes.size());
+        Touched(Index);
+        return;
+    }
     if (Errors[0] || Errors[1]) {
         std::lock_guard Guard(fLock);
         TFolderNode &Node = fNodes[std::size_t(Index)];

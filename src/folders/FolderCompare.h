@@ -8,6 +8,7 @@
 
 #include <QByteArrayList>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -18,6 +19,9 @@ struct TFolderOptions {
     bool IgnoreBlanks = false; // SameText, as the window's comparison would find them
     // Left out on both sides as if absent, matched against each name (fnmatch patterns).
     QByteArrayList Excludes;
+    // A folder on one side only is listed too (all below it on that side only), so a view
+    // can open what it holds; `diff -rq` names the folder alone.
+    bool ListOneSided = true;
     // Content comparers besides the walk, which joins them once done; 0: two, or one on a
     // single core. More measured slower on 1 GB trees: the copies out of the system's
     // cache then wait on each other in the kernel.
@@ -61,6 +65,9 @@ public:
     bool Aborted() const { return fAbort; }
     TFolderProgress Progress() const;
 
+    // Thread-safe: waits until Run has returned or For has passed; true if it has returned.
+    bool WaitFinished(std::chrono::milliseconds For);
+
     // Thread-safe. Returns false when nothing changed.
     bool TakeUpdate(TFolderUpdate &Update);
 
@@ -85,6 +92,7 @@ private:
     void Touched(int Index);
     void MarkAncestors(int Index);
     bool LoopsBack(int Index, int Side) const;
+    int OneSidedFolder(const TFolderNode &Node) const;
     void SettleFolders();
     bool Excluded(const QByteArray &Name) const;
 
@@ -101,5 +109,6 @@ private:
     bool fWalking = true;
     bool fFinished = false;
     std::condition_variable fWake;
+    std::condition_variable fDone;
     TFolderProgress fProgress;
 };

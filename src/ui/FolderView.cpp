@@ -89,6 +89,9 @@ void TFolderView::Start(const QString &Folder1, const QString &Folder2,
     fRunner = std::thread([C = fComparison.get()] { C->Run(); });
     lblProgress->setText("Comparing...");
     fPull->start();
+    // A small tree comes up whole, not through its passing states; a big one shows its
+    // first rows after this long.
+    fComparison->WaitFinished(std::chrono::milliseconds(30));
     Pull();
 }
 

@@ -117,8 +117,8 @@ const TCase cCases[] = {
       {E::Link, "2/dir", "real"},
       {E::File, "1/shared/f", "1"},
       {E::Link, "2/shared", "../1/shared"}},
-     {"dir/ Same", "dir/f Same", "real Only in side 2", "shared/ Same", "target Same",
-      "tolink Same"}},
+     {"dir/ Same", "dir/f Same", "real Only in side 2 !", "real/f Only in side 2", "shared/ Same",
+      "target Same", "tolink Same"}},
     {"BrokenLinksAndLoops",
      {{E::Link, "1/dangling", "nowhere"},
       {E::File, "2/dangling", "x"},
@@ -133,6 +133,14 @@ const TCase cCases[] = {
      {"dangling Not readable: No such file or directory on side 1", "onlydangling Only in side 1",
       "ring Not readable: Too many levels of symbolic links on side 1", "ring2 Only in side 1",
       "s/ Different !", "s/up/ Not readable: recursive directory loop on side 1"}},
+    {"OneSidedFoldersListedForTheView",
+     {{E::File, "2/new/deep/f", "f"},
+      {E::File, "2/new/g", "g"},
+      {E::Link, "2/new/deep/up", ".."},
+      {E::File, "1/old/f", "f"}},
+     {"new Only in side 2 !", "new/deep Only in side 2 !", "new/deep/f Only in side 2",
+      "new/deep/up Only in side 2", "new/g Only in side 2", "old Only in side 1 !",
+      "old/f Only in side 1"}},
     {"NamesAreBytes",
      {{E::File, "1/caf\xe9", "latin-1 name"},
       {E::File, "2/caf\xe9", "latin-1 name"},
@@ -220,7 +228,8 @@ TEST(FolderCompare, SameFolderTwiceAndATreeHoldingTheOther)
 
     TFolderComparison Holding(Trees.Side(1), Trees.Path("1/inner"));
     Holding.Run();
-    EXPECT_EQ(Render(Holding.Nodes()), QStringList({"f Different", "inner Only in side 1"}));
+    EXPECT_EQ(Render(Holding.Nodes()),
+              QStringList({"f Different", "inner Only in side 1 !", "inner/f Only in side 1"}));
 }
 
 TEST(FolderCompare, RootThatIsNoFolder)

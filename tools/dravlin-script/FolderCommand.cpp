@@ -67,6 +67,8 @@ public:
         }
         if (Node.State != TFolderState::Same && Node.State != TFolderState::SameText)
             fStatus = std::max(fStatus, Node.State == TFolderState::Trouble ? 2 : 1);
+        if (Node.State == TFolderState::Only1 || Node.State == TFolderState::Only2)
+            return;
         for (int c = Node.FirstChild; c >= 0 && c < Node.FirstChild + Node.ChildCount; ++c)
             Write(c);
     }
@@ -113,6 +115,7 @@ bool IsFolderCommand(int argc, char **argv)
 int RunFolders(int argc, char **argv)
 {
     TFolderOptions Options;
+    Options.ListOneSided = false;
     ParseExcludes(argc, argv, Options.Excludes);
     TFolderComparison Comparison(QByteArray(argv[argc - 2]), QByteArray(argv[argc - 1]), Options);
     Comparison.Run();
