@@ -1,6 +1,7 @@
 #include "LxStatusBar.h"
 
 #include "AccessiblePart.h"
+#include "Contrast.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,14 +49,18 @@ void TLxStatusBar::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    p.setPen(palette().color(QPalette::WindowText));
+    const QColor text = palette().color(QPalette::WindowText);
     for (int k = 0; k < LegendCount(); ++k) {
         const QRect r(k * LegendWidth, 0, LegendWidth, height());
+        // The legend's letters read on its line colours, as the rows' text does.
+        const QColor back = LegendColor ? LegendColor(k) : palette().color(QPalette::Window);
         if (LegendColor)
-            p.fillRect(r, LegendColor(k));
+            p.fillRect(r, back);
+        p.setPen(ReadableOn(back, text));
         p.drawText(r.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                    PanelText(k < 3 ? k : 5));
     }
+    p.setPen(text);
     p.drawText(StatusTextRect(), Qt::AlignLeft | Qt::AlignVCenter, ShownStatusText());
     if (!fPositionText.isEmpty()) {
         const QRect r = PositionRect();

@@ -226,6 +226,14 @@ TEST_P(Contrast, RowsGutterAndMarksOfATwoWayCompare)
     Left->SetCurrentMatch(Modified, At, 4);
     ExpectMarkReads(Left, Modified, At + 1, At + 3, "current match on the modified row");
 
+    // The legend's letters on the line colours.
+    const QImage Bar = form->StatusBar1->grab().toImage();
+    for (int K = 0; K < form->StatusBar1->LegendCount(); ++K) {
+        const TInk Letter = InkIn(Bar, QRect(K * TLxStatusBar::LegendWidth + 1, 1,
+                                             TLxStatusBar::LegendWidth - 2, Bar.height() - 2));
+        EXPECT_GE(Letter.Contrast(), csTextContrast) << "legend " << K << ": " << Describe(Letter);
+    }
+
     // Selected rows keep their text readable.
     Left->setFocus();
     Left->SetCaret(0, 0);
