@@ -96,9 +96,9 @@ public:
         return s;
     }
 
-    // The window's two-way part of the start alone, on a fresh window: both files read,
-    // compared and merge mode entered (StartWith), as StartThreeWay does before it lays
-    // out the three-way rows (ms).
+    // A two-way start on a fresh window: both files read, compared and merge mode entered
+    // (StartWith). The three-way start once ran it before laying out its rows; it now takes
+    // the merge's own lines, so this is what that saves (ms).
     double TwoWayPart()
     {
         TLxZurediViveForm form;
@@ -214,8 +214,8 @@ int RunBench(const char *self, const Options &opts)
     std::vector<double> twoWay;
     for (int r = 0; r < opts.runs; ++r)
         twoWay.push_back(ThreeWayRun(commandLine).TwoWayPart());
-    std::printf("the window's two-way part of the start alone (read both, compare, merge "
-                "mode): median %.0f ms\n",
+    std::printf("a two-way start, which the three-way start no longer runs (read both, "
+                "compare, merge mode): median %.0f ms\n",
                 Median(twoWay));
 
     std::vector<double> git, ours, ratios;
