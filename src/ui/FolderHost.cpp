@@ -10,6 +10,8 @@
 #include "ZurediViveForm.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -105,7 +107,48 @@ void TFolderHost::OpenNode(int Node)
     fOpenNode = Node;
     View->SelectNode(Node);
     Pages->setCurrentWidget(fFilePage);
+    if (fOpening++ == 0)
+        qApp->installEventFilter(this);
     fForm.StartWith(Files, QString());
+    if (--fOpening == 0)
+        qApp->removeEventFilter(this);
+    // The keys go on where the tree's row was: to side 1's view.
+    if (!ShowingFolders() && fForm.DiffControl1)
+        fForm.DiffControl1->setFocus();
+    if (fOpening == 0)
+        TypeHeldKeys();
+}
+
+bool TFolderHost::eventFilter(QObject *Watched, QEvent *Event)
+{
+    const QEvent::Type Type = Event->type();
+    if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::KeyRelease)
+        return false;
+    auto *Widget = qobject_cast<QWidget *>(Watched);
+    if (!Widget || Widget->window() != &fForm || QApplication::activeModalWidget())
+        return false;
+    auto *Key = static_cast<QKeyEvent *>(Event);
+    // Taking the override keeps the window's shortcuts from firing now; the press comes
+    // next and is kept.
+    if (Type == QEvent::ShortcutOverride)
+        Key->accept();
+    else
+        fHeld.push_back({int(Type), Key->key(), Key->modifiers(), Key->text()});
+    return true;
+}
+
+void TFolderHost::TypeHeldKeys()
+{
+    // A key may open the next pair, which holds what comes after it and types it itself.
+    while (!fHeld.empty() && fOpening == 0) {
+        const THeldKey Held = fHeld.front();
+        fHeld.pop_front();
+        QWidget *Target = QApplication::focusWidget();
+        if (!Target || Target->window() != &fForm)
+            Target = fForm.focusWidget() ? fForm.focusWidget() : &fForm;
+        QKeyEvent Key(QEvent::Type(Held.Type), Held.Key, Held.Modifiers, Held.Text);
+        QCoreApplication::sendEvent(Target, &Key);
+    }
 }
 
 void TFolderHost::OpenNextDifferent(bool Forward)
