@@ -391,6 +391,8 @@ void TFolderComparison::ContentWorker()
             fJobs.pop_front();
         }
         BytesRead = 0;
+        if (fOptions.BeforeContents)
+            fOptions.BeforeContents(Job.Path[0], Job.Path[1]);
         TContentOutcome Outcome =
             CompareFileBytes(Job.Path[0], Job.Path[1], Buffers, fAbort, BytesRead);
         if (fAbort)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -26,6 +27,9 @@ struct TFolderOptions {
     // single core. More measured slower on 1 GB trees: the copies out of the system's
     // cache then wait on each other in the kernel.
     int Threads = 0;
+    // Called on a comparer's thread just before a pair's contents are read, with both
+    // paths: tests change the files there, as another program might during a walk.
+    std::function<void(const QByteArray &, const QByteArray &)> BeforeContents;
 };
 
 // The names version control keeps its own data in, left out unless a user asks.

@@ -291,6 +291,36 @@ TEST(FolderCompare, UnreadableFolderAndFileLeaveTheRestCompared)
     ::chmod(Trees.Path("1/locked").constData(), 0755);
 }
 
+// Files that change between the listing and the reading: gone, turned into a FIFO (which
+// would hang a reader that waits for a writer), grown. Each gets its state; the rest of the
+// tree is still compared, and nothing hangs.
+TEST(FolderCompare, FilesChangedDuringTheWalk)
+{
+    TTreePair Trees({{E::File, "1/gone", "1"},
+                     {E::File, "2/gone", "2"},
+                     {E::File, "1/piped", "1"},
+                     {E::File, "2/piped", "2"},
+                     {E::File, "1/grown", "1"},
+                     {E::File, "2/grown", "1"},
+                     {E::File, "1/quiet", "q"},
+                     {E::File, "2/quiet", "q"}});
+    TFolderOptions Options;
+    Options.BeforeContents = [&](const QByteArray &Path1, const QByteArray &Path2) {
+        if (Path2.endsWith("/gone"))
+            ::unlink(Path2.constData());
+        if (Path1.endsWith("/piped")) {
+            ::unlink(Path1.constData());
+            ::mkfifo(Path1.constData(), 0644);
+        }
+        if (Path2.endsWith("/grown"))
+            Trees.Make(E::File, "2/grown", "1 and more");
+    };
+    EXPECT_EQ(Compare(Trees, Options),
+              QStringList(
+                  {"gone Not readable: No such file or directory on side 2", "grown Different",
+                   "piped Not readable: Changed during the comparison on side 1", "quiet Same"}));
+}
+
 TEST(FolderCompare, UpdatesRebuildTheTreeAndAbortEndsEarly)
 {
     std::vector<TTreeEntry> Entries;
