@@ -253,6 +253,9 @@ private:
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     bool fMergeSavedThisRun = false;
     QString fMergeSavedTo; // where the merge on screen was last saved
+    std::uint64_t fShownLayout = 0; // the merge document's Layout the panes show
+    // Shows the sides' and the base's rows anew after a step changed how many rows there are.
+    void ShowMergeLayout();
     // Shows the merge pane for a merge just begun, sized and scrolled with the sides.
     void ShowMergePane();
     void ShowThreeWayStatus();

@@ -93,12 +93,13 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
         rows.Detach();
     });
     const int startSide = mode == TMergeMode::FromFile2 ? 2 : 1;
-    fMerge.Begin(startSide, rows,
+    fMerge.Begin(startSide, rows, side1, side2,
                  MergeTargetFor(SideLines(startSide), TextFormat(startSide),
                                 SideLines(3 - startSide), TextFormat(3 - startSide)),
                  TextFormat(startSide));
     // Numbered as the merged file: never more lines than rows.
     DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
+    fShownLayout = fMerge.Layout();
     ShowMergePane();
 }
 
@@ -182,7 +183,14 @@ void TLxZurediViveForm::actEditFocusedTextExecute()
     dialog.Memo->setPalette(palette);
     dialog.SetLines(fMerge.BlockLines(start, length));
     if (ExecDialog(dialog) == QDialog::Accepted && dialog.Modified()) {
+        const TMergeFocus focus = MergeFocus();
         fMerge.Edit(start, length, dialog.EditedLines());
+        ShowMergeLayout();
+        // A block that grew or shrank is the focus block still, at its new height.
+        TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlMerge};
+        for (std::size_t i = 0; i < focus.size(); ++i)
+            if (focus[i].Length > 0 && focus[i].Start == start)
+                views[i]->SetFocusStart(start);
         ShowThreeWayStatus();
     }
 }
@@ -247,14 +255,36 @@ void TLxZurediViveForm::ShowMergeCoding()
 
 void TLxZurediViveForm::actUndoExecute()
 {
-    if (const TMergeStep *step = fMerge.Undo())
+    if (const TMergeStep *step = fMerge.Undo()) {
+        ShowMergeLayout();
         ShowMergeStep(step->Before, step->FocusBefore);
+    }
 }
 
 void TLxZurediViveForm::actRedoExecute()
 {
-    if (const TMergeStep *step = fMerge.Redo())
+    if (const TMergeStep *step = fMerge.Redo()) {
+        ShowMergeLayout();
         ShowMergeStep(step->After, step->FocusAfter);
+    }
+}
+
+void TLxZurediViveForm::ShowMergeLayout()
+{
+    if (fShownLayout == fMerge.Layout())
+        return;
+    fShownLayout = fMerge.Layout();
+    // A block grew or shrank: the sides (and the base) show the document's rows again,
+    // filler rows and all, so that every pane stands row for row with the merged text.
+    DiffControl1->Lines().Assign(fMerge.LocalRows());
+    DiffControl2->Lines().Assign(fMerge.RemoteRows());
+    if (fMerge.ThreeWay()) {
+        DiffControlBase->Lines().Assign(fMerge.BaseRows());
+        DiffControlBasePane->Lines().Assign(fMerge.BaseRows());
+    }
+    DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
+    SyncScroll(DiffControlMerge);
+    UpdateFileBmp();
 }
 
 TMergeFocus TLxZurediViveForm::MergeFocus() const

@@ -134,6 +134,7 @@ void TLxZurediViveForm::ShowThreeWay(const TLineStore &Base,
                          MergeTargetFor(Lines1, TextFormat(1), Lines2, TextFormat(2)),
                          TextFormat(1), LocalLabel, RemoteLabel, BaseLabel);
     ShowMergeCoding();
+    fShownLayout = fMerge.Layout();
     // Numbered as the merged file: never more lines than rows.
     DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
     for (TDiffControl *base : {DiffControlBase, DiffControlBasePane}) {

@@ -211,6 +211,38 @@ void TDiffLines::SetRows(int Index, const TDiffLines &Source, int SourceIndex, i
     Changed();
 }
 
+void TDiffLines::ReplaceRows(int Index, int Count, const TDiffLines &Source, int SourceIndex,
+                             int Length)
+{
+    if (Index < 0 || Count < 0 || qsizetype(Index) + Count > fTexts.size())
+        throw EDiffListError(Index);
+    if (SourceIndex < 0 || Length < 0 || qsizetype(SourceIndex) + Length > Source.fTexts.size())
+        throw EDiffListError(SourceIndex);
+    KeepAllOf(Source);
+    const int common = std::min(Count, Length);
+    TLineView *to = fTexts.data() + Index;
+    quint32 *toWords = fWords.data() + Index;
+    for (int i = 0; i < common; ++i) {
+        to[i] = Source.fTexts[SourceIndex + i];
+        toWords[i] = Source.fWords[SourceIndex + i];
+        fLongest = std::max(fLongest, to[i].Size());
+    }
+    // The rest in one move of the rows below, however many are added or taken away.
+    if (Count > Length) {
+        fTexts.remove(Index + common, Count - Length);
+        fWords.remove(Index + common, Count - Length);
+    } else if (Length > Count) {
+        fTexts.insert(Index + common, Length - Count, TLineView());
+        fWords.insert(Index + common, Length - Count, 0u);
+        for (int i = common; i < Length; ++i) {
+            fTexts[Index + i] = Source.fTexts[SourceIndex + i];
+            fWords[Index + i] = Source.fWords[SourceIndex + i];
+            fLongest = std::max(fLongest, fTexts[Index + i].Size());
+        }
+    }
+    Changed();
+}
+
 TLineView TDiffLines::Own(const QString &S)
 {
     if (S.isEmpty())

@@ -86,6 +86,13 @@ public:
     // Prerequisites: both ranges exist, else EDiffListError before anything changes; Source
     // is another list.
     void SetRows(int Index, const TDiffLines &Source, int SourceIndex, int Length, bool Words);
+    // Replaces the Count rows from Index by rows SourceIndex .. SourceIndex+Length-1 of
+    // Source with their words, so the list grows or shrinks by Length - Count; the texts
+    // are shared as SetRows shares them. One notification. Prerequisites: both ranges exist
+    // (Index + Count <= this Count), else EDiffListError before anything changes; Source is
+    // another list.
+    void ReplaceRows(int Index, int Count, const TDiffLines &Source, int SourceIndex,
+                     int Length);
     // Characters of the longest row: exact after a fill, Assign or Clear; it may stay above
     // the longest row once rows were shortened or deleted (kept cheap for big lists).
     qsizetype LongestLength() const { return fLongest; }

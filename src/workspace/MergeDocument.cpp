@@ -12,13 +12,23 @@ void TMergeDocument::Started(TMergeTarget Target, const std::optional<TTextForma
     fSavedWithConflicts = false;
 }
 
-void TMergeDocument::Begin(int StartSide, const TDiffLines &Rows, TMergeTarget Target,
+void TMergeDocument::Begin(int StartSide, const TDiffLines &Rows, const TDiffLines &Side1,
+                           const TDiffLines &Side2, TMergeTarget Target,
                            const std::optional<TTextFormat> &StartFormat)
 {
     End();
     fStartSide = StartSide;
     Started(std::move(Target), StartFormat);
+    fLocal = Side1;
+    fRemote = Side2;
     fRows.Assign(Rows);
+}
+
+std::vector<TDiffLines *> TMergeDocument::Others()
+{
+    if (fThreeWay)
+        return {&fLocal, &fRemote, &fBase};
+    return {&fLocal, &fRemote};
 }
 
 void TMergeDocument::BeginThreeWay(TThreeWayRows Rows, TMergeTarget Target,
@@ -49,6 +59,7 @@ void TMergeDocument::End()
     fThreeWay = false;
     fHistory.Clear();
     fSaveState.Began();
+    fMovedBlocks.clear();
     fBlocks.clear();
     fConflicts.clear();
     fLocal.Clear();
@@ -153,12 +164,76 @@ void TMergeDocument::Edit(int Start, int Length, const QStringList &Lines)
         return;
     if (Start < 0 || qsizetype(Start) + Length > fRows.Count())
         throw ELxError(SLxZurediViveRowsMismatch);
-    Step(Start, Length, csThreeWayEdited, [&] {
-        if (fThreeWay)
-            RebuildThreeWayBlock(fRows, Start, Length, Lines);
-        else
-            RebuildBlock(fRows, Start, Length, Lines);
-    });
+    const std::vector<TDiffLines *> others = Others();
+    for (const TDiffLines *other : others)
+        if (other->Count() != fRows.Count())
+            throw ELxError(SLxZurediViveRowsMismatch);
+    // The rows the block needs: every line given, and every row where another list holds a
+    // line (a two-way block is padded with empty lines that far, as its editor pads it).
+    const int lines = int(Lines.size());
+    int needed = 1;
+    for (const TDiffLines *other : others)
+        for (int r = Start; r < Start + Length; ++r)
+            if (other->LineNum(r) != 0)
+                needed = std::max(needed, r - Start + 1);
+    const int height = std::max(lines, needed);
+    if (height == Length) {
+        Step(Start, Length, csThreeWayEdited, [&] {
+            if (fThreeWay)
+                RebuildThreeWayBlock(fRows, Start, Length, Lines);
+            else
+                RebuildBlock(fRows, Start, Length, Lines);
+        });
+        return;
+    }
+
+    // The block's new rows: the lines numbered as the block editor numbers them (on from
+    // the line above in a three-way merge, from the block's first number in a two-way one),
+    // then fillers; each other list keeps its rows and gains fillers, or loses some.
+    const quint32 color = quint32(fRows.ColorIndex(Start));
+    int number = fRows.LineNum(Start);
+    if (fThreeWay) {
+        number = 1;
+        for (int r = Start - 1; r >= 0; --r)
+            if (fRows.LineNum(r) > 0) {
+                number = fRows.LineNum(r) + 1;
+                break;
+            }
+    }
+    TDiffLines block;
+    for (int k = 0; k < height; ++k) {
+        const bool line = k < lines || !fThreeWay;
+        block.AddLineInfo(k < lines ? Lines[k] : QString(), line ? quint32(number + k) : 0, color);
+    }
+    const bool conflict = ConflictAt(Start) >= 0;
+    const TBlockState before{fBlocks, fConflicts};
+    fHistory.Begin(fRows, Start, Length, FocusNow(), others);
+    {
+        TDiffLinesUpdate update(fRows);
+        fRows.ReplaceRows(Start, Length, block, 0, height);
+        if (conflict)
+            for (int r = Start; r < Start + height; ++r)
+                fRows.SetClrIndex(r, csThreeWayEdited);
+        for (TDiffLines *other : others) {
+            TDiffLines rows = other->Rows(Start, std::min(Length, height));
+            const quint32 fill = quint32(other->ColorIndex(Start));
+            while (rows.Count() < height)
+                rows.AddLineInfo(QString(), 0, fill);
+            other->ReplaceRows(Start, Length, rows, 0, height);
+        }
+    }
+    const int delta = height - Length;
+    for (std::vector<TThreeWayBlock> *blocks : {&fBlocks, &fConflicts})
+        for (TThreeWayBlock &b : *blocks) {
+            if (b.Start >= Start + Length)
+                b.Start += delta;
+            else if (b.Start <= Start && Start + Length <= b.Start + b.Length)
+                b.Length += delta;
+        }
+    fHistory.End(fRows, FocusNow(), height, others);
+    fMovedBlocks[fHistory.State()] = {before, {fBlocks, fConflicts}};
+    fSaveState.Changed(fHistory.State());
+    ++fLayout;
 }
 
 const TThreeWayBlock *TMergeDocument::BlockAt(int Start, int Length) const
@@ -185,23 +260,38 @@ bool TMergeDocument::TakeBoth(int Start, int Length, bool LocalFirst)
 
 const TMergeStep *TMergeDocument::Undo()
 {
-    const TMergeStep *step = fHistory.Undo(fRows);
-    if (step)
-        fSaveState.Changed(fHistory.State());
+    const TMergeStep *step = fHistory.Undo(fRows, Others());
+    if (!step)
+        return nullptr;
+    if (const auto moved = fMovedBlocks.find(step->Id); moved != fMovedBlocks.end()) {
+        std::tie(fBlocks, fConflicts) = moved->second.first;
+        ++fLayout;
+    }
+    fSaveState.Changed(fHistory.State());
     return step;
 }
 
 const TMergeStep *TMergeDocument::Redo()
 {
-    const TMergeStep *step = fHistory.Redo(fRows);
-    if (step)
-        fSaveState.Changed(fHistory.State());
+    const TMergeStep *step = fHistory.Redo(fRows, Others());
+    if (!step)
+        return nullptr;
+    if (const auto moved = fMovedBlocks.find(step->Id); moved != fMovedBlocks.end()) {
+        std::tie(fBlocks, fConflicts) = moved->second.second;
+        ++fLayout;
+    }
+    fSaveState.Changed(fHistory.State());
     return step;
 }
 
 std::vector<bool> TMergeDocument::Resolved() const
 {
-    return ResolvedConflicts(fConflicts, fHistory.InEffect());
+    // Every step that touches a conflict gives its merged rows the colour of what resolved
+    // it, and taking the step back gives the conflict's colour back.
+    std::vector<bool> resolved;
+    for (const TThreeWayBlock &c : fConflicts)
+        resolved.push_back(c.Length > 0 && fRows.ColorIndex(c.Start) != csThreeWayConflict);
+    return resolved;
 }
 
 int TMergeDocument::ConflictsLeft() const

@@ -17,7 +17,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class TMergeDocument
@@ -35,9 +37,11 @@ public:
     // The side the merge started from (1 or 2): its file is the one written.
     int StartSide() const { return fStartSide; }
 
-    // A two-way merge begins on Rows (built from the sides' rows, BuildMergeRows), written
-    // as Target; StartFormat is how the start file was read (none: pasted).
-    void Begin(int StartSide, const TDiffLines &Rows, TMergeTarget Target,
+    // A two-way merge begins on Rows (built from the sides' rows Side1 and Side2,
+    // BuildMergeRows), written as Target; StartFormat is how the start file was read (none:
+    // pasted).
+    void Begin(int StartSide, const TDiffLines &Rows, const TDiffLines &Side1,
+               const TDiffLines &Side2, TMergeTarget Target,
                const std::optional<TTextFormat> &StartFormat);
     // A three-way merge begins on the merge's rows; LOCAL (side 1) is the start file.
     void BeginThreeWay(TThreeWayRows Rows, TMergeTarget Target,
@@ -76,8 +80,14 @@ public:
     // The lines the block editor shows for the block: its rows' texts (a three-way block's
     // fillers are no lines to edit).
     QStringList BlockLines(int Start, int Length) const;
-    // The block's rows rewritten with Lines as the editor gives them back.
+    // The block's rows rewritten with Lines as the editor gives them back. No line is ever
+    // dropped: a block given more lines than it has rows grows, and the sides (and the base)
+    // gain filler rows at its end, so that all stand row for row; in a three-way merge a
+    // block given fewer lines loses the rows that hold a line in no list any more.
     void Edit(int Start, int Length, const QStringList &Lines);
+    // Counts the steps, undos and redos that changed how many rows there are: a view of the
+    // sides' or the base's rows shows them again when it changes.
+    std::uint64_t Layout() const { return fLayout; }
     // Both versions of a three-way block, LOCAL's or REMOTE's first. False, with nothing
     // changed, when the block is none of the merge's or its versions do not fit.
     bool TakeBoth(int Start, int Length, bool LocalFirst);
@@ -98,8 +108,9 @@ public:
     int ConflictsLeft() const;
     // The conflict whose rows hold Row; -1 for none.
     int ConflictAt(int Row) const;
-    // LOCAL's, REMOTE's and BASE's rows as the merge laid them out, row for row with the
-    // merged rows: the versions of the conflicts, even once a side shows another text.
+    // LOCAL's, REMOTE's and BASE's rows as the merge laid them out (in a two-way merge the
+    // sides' rows and no base), row for row with the merged rows: the versions of the
+    // conflicts, even once a side shows another text.
     const TDiffLines &LocalRows() const { return fLocal; }
     const TDiffLines &RemoteRows() const { return fRemote; }
     const TDiffLines &BaseRows() const { return fBase; }
@@ -113,6 +124,13 @@ private:
     // Runs Change on the rows Start .. Start+Length-1 as one step of the history; the
     // conflicts it touches get the colour Resolved (a csThreeWayTook* or csThreeWayEdited).
     void Step(int Start, int Length, int Resolved, const std::function<void()> &Change);
+
+    // The lists that stand row for row with the merged rows.
+    std::vector<TDiffLines *> Others();
+    // Blocks moved by a step that changed the count of rows (before, after), by step id.
+    using TBlockState = std::pair<std::vector<TThreeWayBlock>, std::vector<TThreeWayBlock>>;
+    std::map<std::uint64_t, std::pair<TBlockState, TBlockState>> fMovedBlocks;
+    std::uint64_t fLayout = 0;
 
     TDiffLines fRows;
     bool fActive = false;

@@ -13,14 +13,24 @@ TMergeRowsSnapshot Snapshot(const TDiffLines &Merge, int Start, int Length)
     return S;
 }
 
-void Restore(TDiffLines &Merge, const TMergeRowsSnapshot &S)
+// Rows From stand where S is to stand again.
+void Restore(TDiffLines &Merge, const TMergeRowsSnapshot &From, const TMergeRowsSnapshot &S)
 {
-    // Merge steps never change the count of merge rows, and merge mode ends before
-    // anything else could.
-    LX_ASSERT(S.Start + S.Count() <= Merge.Count());
+    LX_ASSERT(S.Start + From.Count() <= Merge.Count());
     // The rows' own views go back: no text is owned again, so taking a step back and forth
     // any number of times keeps the memory where it was.
-    Merge.SetRows(S.Start, S.Rows, 0, S.Count(), true);
+    if (From.Count() == S.Count())
+        Merge.SetRows(S.Start, S.Rows, 0, S.Count(), true);
+    else
+        Merge.ReplaceRows(S.Start, From.Count(), S.Rows, 0, S.Count());
+}
+
+void RestoreOthers(const std::vector<TDiffLines *> &Others,
+                   const std::vector<TMergeRowsSnapshot> &From,
+                   const std::vector<TMergeRowsSnapshot> &To)
+{
+    for (std::size_t k = 0; k < Others.size() && k < From.size() && k < To.size(); ++k)
+        Restore(*Others[k], From[k], To[k]);
 }
 
 } // namespace
@@ -32,17 +42,26 @@ void TMergeHistory::Clear()
 }
 
 void TMergeHistory::Begin(const TDiffLines &Merge, int Start, int Length,
-                          const TMergeFocus &Focus)
+                          const TMergeFocus &Focus, const std::vector<TDiffLines *> &Others)
 {
     fPending = TMergeStep();
     fPending.Before = Snapshot(Merge, Start, Length);
+    for (const TDiffLines *other : Others)
+        fPending.OthersBefore.push_back(Snapshot(*other, Start, Length));
     fPending.FocusBefore = Focus;
 }
 
-void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus)
+void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus, int NewLength,
+                        const std::vector<TDiffLines *> &Others)
 {
     const TMergeRowsSnapshot &Before = fPending.Before;
-    fPending.After = Snapshot(Merge, Before.Start, Before.Count());
+    const int length = NewLength < 0 ? Before.Count() : NewLength;
+    fPending.After = Snapshot(Merge, Before.Start, length);
+    if (length == Before.Count())
+        fPending.OthersBefore.clear(); // the other lists kept their rows
+    else
+        for (const TDiffLines *other : Others)
+            fPending.OthersAfter.push_back(Snapshot(*other, Before.Start, length));
     fPending.FocusAfter = Focus;
     fPending.Id = ++fLastId;
     fSteps.resize(fDone);
@@ -51,22 +70,24 @@ void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus)
     fPending = TMergeStep();
 }
 
-const TMergeStep *TMergeHistory::Undo(TDiffLines &Merge)
+const TMergeStep *TMergeHistory::Undo(TDiffLines &Merge, const std::vector<TDiffLines *> &Others)
 {
     if (!CanUndo())
         return nullptr;
     const TMergeStep &Step = fSteps[fDone - 1];
-    Restore(Merge, Step.Before);
+    Restore(Merge, Step.After, Step.Before);
+    RestoreOthers(Others, Step.OthersAfter, Step.OthersBefore);
     --fDone;
     return &Step;
 }
 
-const TMergeStep *TMergeHistory::Redo(TDiffLines &Merge)
+const TMergeStep *TMergeHistory::Redo(TDiffLines &Merge, const std::vector<TDiffLines *> &Others)
 {
     if (!CanRedo())
         return nullptr;
     const TMergeStep &Step = fSteps[fDone];
-    Restore(Merge, Step.After);
+    Restore(Merge, Step.Before, Step.After);
+    RestoreOthers(Others, Step.OthersBefore, Step.OthersAfter);
     ++fDone;
     return &Step;
 }

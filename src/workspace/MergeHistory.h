@@ -1,7 +1,9 @@
 // The merge steps taken since the merge began, to take back and redo: taking a block over
-// from a side and editing a block by hand, one step each. Both keep the merge rows' count
-// and colours, so a step is the rows it rewrote, as they were before and after, plus the
-// focus blocks of the three views around it.
+// from a side and editing a block by hand, one step each. A step is the rows it rewrote, as
+// they were before and after, plus the focus blocks of the three views around it. A step
+// may make a block higher or lower (lines typed beyond its rows); then the lists that stand
+// row for row with the merge rows (the sides, the base) gained or lost filler rows in the
+// same step, and their rows of the block are kept too.
 #pragma once
 
 #include "DiffLines.h"
@@ -37,6 +39,9 @@ struct TMergeRowsSnapshot
 struct TMergeStep
 {
     TMergeRowsSnapshot Before, After;
+    // The same rows of the lists standing row for row with the merge rows, when the step
+    // changed how many there are.
+    std::vector<TMergeRowsSnapshot> OthersBefore, OthersAfter;
     TMergeFocus FocusBefore, FocusAfter;
     std::uint64_t Id = 0;
 };
@@ -56,16 +61,20 @@ public:
     std::span<const TMergeStep> InEffect() const { return {fSteps.data(), fDone}; }
 
     // Records a step over rows Start .. Start + Length - 1 of Merge: call Begin before the
-    // rows change and End after. The steps that were undone are dropped.
-    // Prerequisites: the rows exist; the step keeps the count of Merge's rows.
-    void Begin(const TDiffLines &Merge, int Start, int Length, const TMergeFocus &Focus);
-    void End(const TDiffLines &Merge, const TMergeFocus &Focus);
+    // rows change and End after. The steps that were undone are dropped. Others are lists
+    // that stand row for row with Merge; with NewLength (the rows the block has after the
+    // step, -1: Length) Merge and each of Others hold NewLength rows from Start afterwards.
+    // Prerequisites: the rows exist.
+    void Begin(const TDiffLines &Merge, int Start, int Length, const TMergeFocus &Focus,
+               const std::vector<TDiffLines *> &Others = {});
+    void End(const TDiffLines &Merge, const TMergeFocus &Focus, int NewLength = -1,
+             const std::vector<TDiffLines *> &Others = {});
 
     // Puts the rows back as they were before the latest step in effect (Undo) or after the
     // step undone last (Redo), in one update bracket; returns that step, whose focus blocks
-    // the caller restores, or null when there is none.
-    const TMergeStep *Undo(TDiffLines &Merge);
-    const TMergeStep *Redo(TDiffLines &Merge);
+    // the caller restores, or null when there is none. Others as given to Begin.
+    const TMergeStep *Undo(TDiffLines &Merge, const std::vector<TDiffLines *> &Others = {});
+    const TMergeStep *Redo(TDiffLines &Merge, const std::vector<TDiffLines *> &Others = {});
 
 private:
     std::vector<TMergeStep> fSteps;

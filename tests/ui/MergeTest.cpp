@@ -159,7 +159,9 @@ protected:
     }
 };
 
-TEST_F(EditTest, MoreLinesAreCutFewerArePadded)
+// The block editor drops no line: more lines than rows make the block higher, with filler
+// rows in the sides at its end; fewer are padded as far as a side has lines there.
+TEST_F(EditTest, MoreLinesGrowTheBlockFewerArePadded)
 {
     AnswerEditor([](TLxDiffEditorForm &d) {
         d.Memo->selectAll();
@@ -171,8 +173,19 @@ TEST_F(EditTest, MoreLinesAreCutFewerArePadded)
     });
     ASSERT_TRUE(Run(A().actEditFocusedText));
     EXPECT_EQ(editorText, "l10\nl11\nl12");
-    EXPECT_EQ(Block(), (QStringList{"1", "2", "3"}));
-    EXPECT_EQ(Numbers(), (QList<int>{10, 11, 12}));
+    EXPECT_EQ(View(3)->Lines().Texts().mid(9, 5), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(View(3)->Lines().Count(), 17);
+    EXPECT_EQ(Rows(1).mid(11, 3), (QStringList{"l12|12|2", "|0|2", "|0|2"}));
+    EXPECT_EQ(Rows(2).mid(11, 3), (QStringList{"r12|12|2", "|0|2", "|0|2"}));
+    EXPECT_EQ(View(3)->FocusLength(), 5);
+    EXPECT_EQ(Merged().size(), 17);
+    // Undone, every pane has its 15 rows again; redone, 17.
+    ASSERT_TRUE(Run(A().actUndo));
+    EXPECT_EQ(View(1)->Lines().Count(), 15);
+    EXPECT_EQ(Block(), (QStringList{"l10", "l11", "l12"}));
+    ASSERT_TRUE(Run(A().actRedo));
+    EXPECT_EQ(View(2)->Lines().Count(), 17);
+    Press(3, 10);
 
     AnswerEditor([](TLxDiffEditorForm &d) {
         d.Memo->selectAll();
@@ -182,6 +195,7 @@ TEST_F(EditTest, MoreLinesAreCutFewerArePadded)
     EXPECT_EQ(Block(), (QStringList{"only", "", ""}));
     EXPECT_EQ(Numbers(), (QList<int>{10, 11, 12}));
     EXPECT_EQ(View(3)->Lines().Count(), 15);
+    EXPECT_EQ(View(1)->Lines().Count(), 15);
 }
 
 TEST_F(EditTest, UntouchedOkChangesNothingButUndoneTypingCounts)

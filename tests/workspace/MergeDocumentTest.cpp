@@ -128,7 +128,8 @@ TEST(MergeDocument, TwoWayMergeWritesTheStartFileWhereNothingWasTaken)
     }
     BuildMergeRows(TMergeMode::FromFile1, side1, side2, rows);
     TMergeDocument doc;
-    doc.Begin(1, rows, MergeTargetFor(one.Lines, one.Format, two.Lines, two.Format), one.Format);
+    doc.Begin(1, rows, side1, side2, MergeTargetFor(one.Lines, one.Format, two.Lines, two.Format),
+              one.Format);
     EXPECT_FALSE(doc.ThreeWay());
     EXPECT_EQ(doc.Bytes(), "a\r\nb\r\nc");
     EXPECT_EQ(TextFormatName(doc.WrittenFormat()), TextFormatName(one.Format));
@@ -138,4 +139,46 @@ TEST(MergeDocument, TwoWayMergeWritesTheStartFileWhereNothingWasTaken)
     ASSERT_NE(doc.Undo(), nullptr);
     EXPECT_EQ(doc.Bytes(), "a\r\nb\r\nc");
     EXPECT_FALSE(doc.Unsaved());
+}
+
+// Both versions of a conflict taken, then a line typed in the block editor: the block grows
+// by a row, the sides and the base gain a filler there, the conflict below moves down with
+// its rows, and nothing typed or taken is lost; undone, every list has its rows back.
+TEST(MergeDocument, AnEditBeyondTheBlockGrowsItAndTheSidesAlike)
+{
+    const TText base = Read("a\n#define M 1\nb\nb\nb\nb\nc\n");
+    const TText local = Read("a\n#ifdef X\n#define M 0\nb\nb\nb\nb\nC1\n");
+    const TText remote = Read("a\n#define M 2\nb\nb\nb\nb\nC2\n");
+    TMergeDocument doc;
+    BeginThreeWay(doc, base, local, remote);
+    ASSERT_EQ(doc.Conflicts().size(), 2u);
+    const TThreeWayBlock first = doc.Conflicts()[0], second = doc.Conflicts()[1];
+    const int rows = doc.Rows().Count();
+    ASSERT_TRUE(doc.TakeBoth(first.Start, first.Length, true));
+    QStringList lines = doc.BlockLines(first.Start, first.Length);
+    EXPECT_EQ(lines, (QStringList{"#ifdef X", "#define M 0", "#define M 2"}));
+    lines.insert(2, "#else");
+    lines.append("#endif");
+    doc.Edit(first.Start, first.Length, lines);
+    EXPECT_EQ(doc.Rows().Count(), rows + 2);
+    for (const TDiffLines *other : {&doc.LocalRows(), &doc.RemoteRows(), &doc.BaseRows()})
+        EXPECT_EQ(other->Count(), rows + 2);
+    EXPECT_EQ(doc.Conflicts()[0].Length, first.Length + 2);
+    EXPECT_EQ(doc.Conflicts()[1].Start, second.Start + 2);
+    EXPECT_EQ(doc.ConflictsLeft(), 1);
+    EXPECT_EQ(doc.LocalRows().LineNum(first.Start + first.Length), 0); // a filler
+    doc.TakeVersion(mtRemote, doc.Conflicts()[1].Start, doc.Conflicts()[1].Length);
+    EXPECT_EQ(doc.Bytes(),
+              "a\n#ifdef X\n#define M 0\n#else\n#define M 2\n#endif\nb\nb\nb\nb\nC2\n");
+
+    ASSERT_NE(doc.Undo(), nullptr);
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.Rows().Count(), rows);
+    EXPECT_EQ(doc.BaseRows().Count(), rows);
+    EXPECT_EQ(doc.Conflicts()[1].Start, second.Start);
+    EXPECT_EQ(doc.BlockLines(first.Start, first.Length),
+              (QStringList{"#ifdef X", "#define M 0", "#define M 2"}));
+    ASSERT_NE(doc.Redo(), nullptr);
+    EXPECT_EQ(doc.Rows().Count(), rows + 2);
+    EXPECT_EQ(doc.Conflicts()[1].Start, second.Start + 2);
 }
