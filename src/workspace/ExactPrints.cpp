@@ -1,32 +1,34 @@
 // Lines of equal fingerprint are compared, so that every value both sides hold is known to
-// stand for one text, or else is split. Side 1's values go into a table (value -> its first
-// line), each later line of side 1 with a value compared with that first line; a line of
-// side 2 is compared with the line of side 1 that faces it where the texts run alike (its
-// value at the offset of the last line whose value side 1 holds once), else looked up and
-// compared with its value's first line. Lines are all equal when each is equal to one found
-// equal before it, and a line that faces its equal lies next to the ones compared a moment
-// ago, so similar texts cost two passes over their lines and one table look-up a line of
-// side 1. Only values that both sides hold matter, since the engine pairs a line of side 1
-// only with one of side 2: a value of one side alone is left as it is, whatever lines share
-// it. The lines of the values found are grouped by their texts (or bytes), so every
-// distinct one is named once whatever its lines' number; two texts of a million lines share
-// some values by chance, so this runs on them too, at the cost of a few passes over the
-// values.
-//
-// Side 1's table is what costs most: a cache miss a look-up and, for a million lines, some
-// megabytes of fresh memory. Its entries hold only a line, it is no bigger than it must be,
-// its slots are fetched some lines ahead, and from 100,000 lines on two threads share the
-// work: side 1 by value (a table each), side 2 by halves.
+// stand for one text, or else is split. The lines of a value are all equal when each one is
+// equal to some line of the value that is linked, the same way, to the value's first line
+// on side 1; so each line is compared with the nearest partner at hand, whose characters
+// are likely still in the cache:
+// - a line of side 1 with the last line of its value, if that came lately (a cache of
+//   recent values: braces, blank lines, repeated statements);
+// - a line of side 2 with the line of side 1 that faces it where the texts run alike (runs
+//   of them at once), else with the last line of side 2 with its value, a line of side 1
+//   with its value near the facing one, or one of a sample of side 1's values, which finds
+//   the facing lines again behind a long run of inserted or deleted lines;
+// - the lines left over (side 1's first lines of their values, mostly) with the first line
+//   of side 1 that has their value, through tables split by value into parts small enough
+//   for the second-level cache.
+// Only values that both sides hold matter, since the engine pairs a line of side 1 only
+// with one of side 2: a value of one side alone is left as it is, whatever lines share it.
+// The values found to stand for different lines have their lines grouped by their texts (or
+// bytes), so every distinct one is named once whatever its lines' number; two texts of a
+// million lines share some values by chance, so this runs on them too, at the cost of a few
+// passes over the values. From 100,000 lines on, each side is split in two stretches, one
+// a thread, and the parts are shared between the two.
 #include "ExactPrints.h"
 
 #include "BytePrints.h"
 #include "Diff.h"
-#include "LxHugePages.h"
 
 #include <QHash>
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -41,9 +43,15 @@ namespace {
 // From this many lines (both sides) two threads share the work: starting one costs tens
 // of microseconds.
 constexpr qsizetype csParallelFrom = 100'000;
-// Lines between fetching a slot and using it: enough for the fetch to arrive from memory,
-// few enough for the fetched slots to stay in the first-level cache.
-constexpr qsizetype csAhead = 16;
+// Lines of side 1 looked at either way for a partner of a line of side 2 that faces none:
+// the runs of lines inserted or deleted in an edited text are mostly shorter.
+constexpr qsizetype csNear = 32;
+// Lines facing their equals compared at once at most: some kilobytes, which stay in the
+// first-level cache.
+constexpr qsizetype csRun = 256;
+// Lines of side 1 left over to a part: its table (8 bytes a slot, at most half full) stays
+// in the second-level cache.
+constexpr qsizetype csPartLines = 32 * 1024;
 
 // HashLine's per-unit lower-casing, which the comparison follows to the unit: the two must
 // call the same lines equal.
@@ -121,73 +129,94 @@ void AppendFolded(TLineView Line, bool IgnoreCase, bool IgnoreBlanks, QByteArray
     });
 }
 
-// An entry of side 1's table: the first line with the value, + 1 (0: an empty slot), in
-// csLine bits; the flags above them.
-constexpr uint32_t csLine = (uint32_t(1) << 29) - 1;
-constexpr uint32_t csRepeated = uint32_t(1) << 29; // side 1 holds the value more than once
-constexpr uint32_t csDiffers = uint32_t(1) << 30;  // lines whose texts differ share the value
-constexpr uint32_t csOnBoth = uint32_t(1) << 31;   // side 2 holds the value too
-
-qsizetype FirstOf(uint32_t Entry)
-{
-    return qsizetype(Entry & csLine) - 1;
-}
-
 // An odd multiplier drawn per run. Fingerprints can be chosen by whoever writes the lines:
-// with a known multiplier they could all be made to land in one run of slots or on one
-// thread.
+// with a known multiplier they could all be made to land in one run of slots or one part.
 uint32_t DrawMultiplier()
 {
     return QRandomGenerator::global()->generate() | 1;
 }
 
-// Side 1's values (of one part), each with its first line: open addressing with linear
-// probing, at most two thirds full. An entry holds only the line, whose value side 1's
-// array gives, and the table is no bigger than it must be (its size need not be a power
-// of two: the slot is the value times the multiplier, scaled), since the first touches of
-// a fresh table's pages cost as much as the look-ups.
+// The last line seen with a value, for values seen lately: a direct-mapped cache that stays
+// in the second-level cache. A value pushed out by another is merely forgotten.
+class TRecentLines
+{
+public:
+    TRecentLines() : fSlots(std::size_t(1) << csBits), fMultiplier(DrawMultiplier()) {}
+    // The line last seen with Print (-1: none lately); Line is the last one from now on.
+    qsizetype Swap(uint32_t Print, qsizetype Line)
+    {
+        TSlot &s = fSlots[(Print * fMultiplier) >> (32 - csBits)];
+        const qsizetype last = s.Line != 0 && s.Print == Print ? qsizetype(s.Line) - 1 : -1;
+        s = {Print, uint32_t(Line + 1)};
+        return last;
+    }
+
+private:
+    static constexpr int csBits = 13; // 64 KB
+    struct TSlot {
+        uint32_t Print;
+        uint32_t Line; // + 1; 0: empty
+    };
+    std::vector<TSlot> fSlots;
+    uint32_t fMultiplier;
+};
+
+// Values of one part with the first line of side 1 that has each: open addressing with
+// linear probing, at most half full. A part is small enough for its table to stay in the
+// second-level cache.
 class TFirstLines
 {
 public:
-    // Prerequisites: the part holds at most Count lines.
-    TFirstLines(const uint32_t *P1, qsizetype Count)
-        : fP1(P1), fMultiplier(DrawMultiplier()),
-          fSize(uint32_t(std::max<qsizetype>(16, Count * 3 / 2)))
-    {
-        // Zeroed by the system as each page is first touched, in 2 MB pages where it can.
-        const std::size_t bytes = std::size_t(fSize) * sizeof(uint32_t);
-        fEntries.reset(static_cast<uint32_t *>(std::calloc(bytes, 1)));
-        if (!fEntries)
-            throw std::bad_alloc();
-        LxAdviseHugePages(fEntries.get(), bytes);
-    }
+    constexpr static uint32_t csDiffers = uint32_t(1) << 31; // the value's lines differ
 
-    // Print's entry, or the empty one where it would go.
-    uint32_t &Slot(uint32_t Print) { return fEntries[Find(Print)]; }
-    uint32_t Entry(uint32_t Print) const { return fEntries[Find(Print)]; }
-    bool Holds(uint32_t Print) const { return Entry(Print) != 0; }
-    void Fetch(uint32_t Print) const { __builtin_prefetch(&fEntries[Home(Print)], 1); }
+    TFirstLines() : fMultiplier(DrawMultiplier()) {}
+    // Empties the table for at most Count values. Its memory is kept from part to part: the
+    // first touches of fresh pages would cost more than the look-ups.
+    void Reset(qsizetype Count)
+    {
+        fBits = std::max(4, int(std::bit_width(std::size_t(Count))) + 1);
+        const std::size_t size = std::size_t(1) << fBits;
+        if (fSlots.size() < size)
+            fSlots.resize(size);
+        std::fill_n(fSlots.begin(), size, TSlot{});
+    }
+    // Print's entry: a line + 1, with csDiffers; 0 for a value not entered, which becomes
+    // entered once the entry is set.
+    uint32_t &Slot(uint32_t Print)
+    {
+        TSlot &s = fSlots[Find(Print)];
+        s.Print = Print;
+        return s.Entry;
+    }
+    uint32_t Entry(uint32_t Print) const { return fSlots[Find(Print)].Entry; }
 
 private:
-    uint32_t Home(uint32_t Print) const
+    std::size_t Find(uint32_t Print) const
     {
-        return uint32_t((uint64_t(Print * fMultiplier) * fSize) >> 32);
-    }
-    uint32_t Find(uint32_t Print) const
-    {
-        uint32_t s = Home(Print);
-        while (fEntries[s] != 0 && fP1[FirstOf(fEntries[s])] != Print)
-            s = s + 1 == fSize ? 0 : s + 1;
+        const uint32_t mask = (uint32_t(1) << fBits) - 1;
+        uint32_t s = (Print * fMultiplier) >> (32 - fBits);
+        while (fSlots[s].Entry != 0 && fSlots[s].Print != Print)
+            s = (s + 1) & mask;
         return s;
     }
 
-    struct TFree {
-        void operator()(uint32_t *p) const { std::free(p); }
+    struct TSlot {
+        uint32_t Print;
+        uint32_t Entry;
     };
-    const uint32_t *fP1;
     uint32_t fMultiplier;
-    uint32_t fSize;
-    std::unique_ptr<uint32_t[], TFree> fEntries;
+    int fBits = 0;
+    std::vector<TSlot> fSlots;
+};
+
+// A split of values into parts.
+struct TValueParts {
+    int Count = 1;
+    uint32_t Multiplier = DrawMultiplier();
+    int Of(uint32_t Print) const
+    {
+        return int((uint64_t(Print * Multiplier) * uint32_t(Count)) >> 32);
+    }
 };
 
 // A few values (those that lines share, or candidates for new ones), each with a number,
@@ -222,29 +251,12 @@ private:
     QHash<uint32_t, int> fNumbers;
 };
 
-// Which of the threads takes a value.
-struct TParts {
-    int Count = 1;
-    uint32_t Multiplier = DrawMultiplier();
-    int Of(uint32_t Print) const { return Count == 1 ? 0 : int((Print * Multiplier) >> 31); }
-};
-
-// Side 1's values, a table a part.
-struct TPartTables {
-    TParts Parts;
-    std::optional<TFirstLines> Tables[2];
-    bool Holds(uint32_t Print) const { return Tables[Parts.Of(Print)]->Holds(Print); }
-    // Print's entry (0 when side 1 has no line with it).
-    uint32_t Entry(uint32_t Print) const { return Tables[Parts.Of(Print)]->Entry(Print); }
-    void Fetch(uint32_t Print) const { Tables[Parts.Of(Print)]->Fetch(Print); }
-};
-
 // Count values that no line of either side holds. Candidates step through all 2^32 values
-// (an odd step), those of side 1 are skipped by its tables, and those of side 2 are struck
-// out by one pass over its values per batch: two texts hold at most 2^29 values, so most
-// candidates are free and one batch is enough.
-std::vector<uint32_t> FreeValues(std::size_t Count, const TPartTables &Side1, const uint32_t *P2,
-                                 qsizetype N2)
+// (an odd step) and those the sides hold are struck out by one pass over their values per
+// batch: two texts hold at most 2^29 values, so most candidates are free and one batch is
+// enough.
+std::vector<uint32_t> FreeValues(std::size_t Count, const uint32_t *P1, qsizetype N1,
+                                 const uint32_t *P2, qsizetype N2)
 {
     std::vector<uint32_t> free;
     uint32_t next = 0x2545F491u; // anywhere: each candidate is checked
@@ -252,17 +264,14 @@ std::vector<uint32_t> FreeValues(std::size_t Count, const TPartTables &Side1, co
         const std::size_t want = (Count - free.size()) * 2 + 16;
         TFewValues batch; // 1: free so far, 0: taken
         std::vector<uint32_t> order;
-        while (order.size() < want) {
-            const uint32_t c = next;
-            next += 0x9E3779B9u;
-            if (Side1.Holds(c))
-                continue;
-            batch.Set(c, 1);
-            order.push_back(c);
+        for (; order.size() < want; next += 0x9E3779B9u) {
+            batch.Set(next, 1);
+            order.push_back(next);
         }
-        for (qsizetype j = 0; j < N2; ++j)
-            if (int *taken = batch.Find(P2[j]))
-                *taken = 0;
+        for (const auto &[p, n] : {std::pair{P1, N1}, std::pair{P2, N2}})
+            for (qsizetype i = 0; i < n; ++i)
+                if (int *taken = batch.Find(p[i]))
+                    *taken = 0;
         for (uint32_t c : order)
             if (free.size() < Count && *batch.Find(c) == 1)
                 free.push_back(c);
@@ -276,12 +285,12 @@ using TKeyFunc = std::function<void(int Side, qsizetype Line, QByteArray &Out)>;
 // may come more than once) that both sides hold a value of its own, all but the first one
 // of each value. Key appends what makes a line the line it is.
 std::vector<TPrintChange> TellApart(const uint32_t *P1, qsizetype N1, const uint32_t *P2,
-                                    qsizetype N2, const TPartTables &Side1,
-                                    const std::vector<uint32_t> &Suspects, const TKeyFunc &Key)
+                                    qsizetype N2, const std::vector<uint32_t> &Suspects,
+                                    const TKeyFunc &Key)
 {
     struct TValue {
-        bool Kept = false;    // a group has kept the value
-        bool OnSide2 = false; // a line of side 2 has it
+        bool Kept = false;   // a group has kept the value
+        bool OnSide[2] = {}; // a line of side 1, of side 2 has it
     };
     std::vector<TValue> values;
     TFewValues suspects; // value -> its index in values
@@ -310,7 +319,7 @@ std::vector<TPrintChange> TellApart(const uint32_t *P1, qsizetype N1, const uint
             if (!v)
                 continue;
             TValue &value = values[std::size_t(*v)];
-            value.OnSide2 = value.OnSide2 || Side == 2;
+            value.OnSide[Side - 1] = true;
             key.resize(sizeof P[i]);
             std::memcpy(key.data(), &P[i], sizeof P[i]);
             Key(Side, i, key);
@@ -325,79 +334,199 @@ std::vector<TPrintChange> TellApart(const uint32_t *P1, qsizetype N1, const uint
     };
     group(1, P1, N1);
     group(2, P2, N2);
-    // A value of side 1 alone keeps its lines as they are.
+    // A value of one side alone keeps its lines as they are.
+    const auto changes = [&](const TGroup &g) {
+        const TValue &v = values[std::size_t(g.Value)];
+        return !g.Keeps && v.OnSide[0] && v.OnSide[1];
+    };
     std::vector<TGroup *> needFree;
     for (TGroup &g : groups)
-        if (!g.Keeps && values[std::size_t(g.Value)].OnSide2)
+        if (changes(g))
             needFree.push_back(&g);
-    const std::vector<uint32_t> free = FreeValues(needFree.size(), Side1, P2, N2);
+    const std::vector<uint32_t> free = FreeValues(needFree.size(), P1, N1, P2, N2);
     for (std::size_t k = 0; k < needFree.size(); ++k)
         needFree[k]->NewValue = free[k];
-    std::vector<TPrintChange> changes;
+    std::vector<TPrintChange> out;
     for (const TLine &l : lines)
-        if (const TGroup &g = groups[l.Group]; !g.Keeps && values[std::size_t(g.Value)].OnSide2)
-            changes.push_back({l.Side, l.Index, g.NewValue});
-    return changes;
+        if (changes(groups[l.Group]))
+            out.push_back({l.Side, l.Index, groups[l.Group].NewValue});
+    return out;
 }
 
-// Fills side 1's table of one part; returns its values that lines of different texts share.
-// TIdentity has Same(SideA, A, SideB, B), whether two lines of one value are the same line.
-template <typename TIdentity>
-std::vector<uint32_t> MarkSide1(const uint32_t *P1, qsizetype N1, const TParts &Parts, int Part,
-                                TFirstLines &Side1, TIdentity &Id)
+// Some lines of side 1 by value: the first line of each value whose hash falls in one of
+// 64 buckets. A line of side 2 that faces no equal nearby finds its line there, one in 64
+// of them, so that the facing lines are found again behind a run of inserted or deleted
+// lines of any length.
+class TSampledLines
 {
-    std::vector<uint32_t> differ;
-    for (qsizetype i = 0; i < N1; ++i) {
-        if (i + csAhead < N1 && Parts.Of(P1[i + csAhead]) == Part)
-            Side1.Fetch(P1[i + csAhead]);
-        if (Parts.Of(P1[i]) != Part)
-            continue;
-        uint32_t &e = Side1.Slot(P1[i]);
-        if (e == 0) {
-            e = uint32_t(i + 1);
-            continue;
-        }
-        e |= csRepeated;
-        if (!(e & csDiffers) && !Id.Same(1, FirstOf(e), 1, i)) {
-            e |= csDiffers;
-            differ.push_back(P1[i]);
-        }
+public:
+    // The table is made for twice the values expected, and values that find it full are
+    // left out: a partner is looked for here, and another found where it is not.
+    TSampledLines(const uint32_t *P1, qsizetype N1) : fMultiplier(DrawMultiplier())
+    {
+        qsizetype room = N1 / 32 + 16;
+        fFirst.Reset(room);
+        for (qsizetype i = 0; i < N1 && room > 0; ++i)
+            if (Sampled(P1[i]))
+                if (uint32_t &e = fFirst.Slot(P1[i]); e == 0) {
+                    e = uint32_t(i + 1);
+                    --room;
+                }
     }
-    return differ;
+    // The first line of side 1 with Print when its value is sampled; else -1.
+    qsizetype Find(uint32_t Print) const
+    {
+        return Sampled(Print) ? qsizetype(fFirst.Entry(Print)) - 1 : -1;
+    }
+
+private:
+    bool Sampled(uint32_t Print) const { return (Print * fMultiplier) >> 26 == 0; }
+
+    uint32_t fMultiplier;
+    TFirstLines fFirst;
+};
+
+// A line and its value.
+struct TValuedLine {
+    uint32_t Print;
+    uint32_t Line;
+};
+
+// The lines of one stretch of each side still to be compared through a table, sorted by
+// part (and in order within a part): of side 1 those without a line of their value lately
+// before them, of side 2 those without a partner found nearby. Part k's lines of side 1 are
+// Sorted1[From1[k] .. From1[k + 1]), its lines of side 2 likewise.
+struct TLeftOver {
+    std::vector<uint32_t> Side1, Side2;
+    std::vector<TValuedLine> Sorted1, Sorted2;
+    std::vector<std::size_t> From1, From2;
+};
+
+// Sorts Lines, lines of a side with values P, by part, each with its value (so that a part
+// reads them in order rather than reaching into P all over): a counting sort, which keeps
+// their order within a part. Empties Lines.
+void SortByPart(std::vector<uint32_t> &Lines, const uint32_t *P, const TValueParts &Parts,
+                std::vector<TValuedLine> &Sorted, std::vector<std::size_t> &From)
+{
+    From.assign(std::size_t(Parts.Count) + 1, 0);
+    for (uint32_t i : Lines)
+        ++From[std::size_t(Parts.Of(P[i])) + 1];
+    for (std::size_t k = 1; k < From.size(); ++k)
+        From[k] += From[k - 1];
+    std::vector<std::size_t> at(From.begin(), From.end() - 1);
+    Sorted.resize(Lines.size());
+    for (uint32_t i : Lines)
+        Sorted[at[std::size_t(Parts.Of(P[i]))]++] = {P[i], i};
+    Lines = {};
 }
 
-// Lines From .. To - 1 of side 2 against side 1's lines; returns the values whose side 2
-// line differs from side 1's (a value more than once when several do).
+// Compares each line From .. To - 1 of side 1 with the last line of its value, when it came
+// lately. TIdentity has Same(SideA, A, SideB, B), whether two lines of one value are the
+// same line.
 template <typename TIdentity>
-std::vector<uint32_t> CheckSide2(const uint32_t *P1, qsizetype N1, const uint32_t *P2,
-                                 qsizetype From, qsizetype To, const TPartTables &Side1,
-                                 TIdentity &Id)
+void ChainSide1(const uint32_t *P1, qsizetype From, qsizetype To, TIdentity &Id,
+                std::vector<uint32_t> &Differ, std::vector<uint32_t> &Left)
 {
-    std::vector<uint32_t> differ;
+    TRecentLines recent;
+    for (qsizetype i = From; i < To; ++i) {
+        const qsizetype last = recent.Swap(P1[i], i);
+        if (last < 0)
+            Left.push_back(uint32_t(i));
+        else if (!Id.Same(1, last, 1, i))
+            Differ.push_back(P1[i]);
+    }
+}
+
+// The line of side 1 nearest to At, within csNear either way, whose value is Print; -1 when
+// none is.
+qsizetype NearLine(const uint32_t *P1, qsizetype N1, qsizetype At, uint32_t Print)
+{
+    for (qsizetype d = 1; d <= csNear; ++d) {
+        if (At - d >= 0 && At - d < N1 && P1[At - d] == Print)
+            return At - d;
+        if (At + d >= 0 && At + d < N1 && P1[At + d] == Print)
+            return At + d;
+    }
+    return -1;
+}
+
+// Compares each line From .. To - 1 of side 2 with a partner: the line of side 1 that faces
+// it where the texts run alike (a run of such lines at once where the identity can), the
+// last line of side 2 with its value when it came lately, or a line of side 1 with its
+// value near the one that would face it or among the sampled ones (whose offset is taken
+// on from then).
+template <typename TIdentity>
+void PartnerSide2(const uint32_t *P1, qsizetype N1, const uint32_t *P2, qsizetype From,
+                  qsizetype To, const TSampledLines &Sampled, TIdentity &Id,
+                  std::vector<uint32_t> &Differ, std::vector<uint32_t> &Left)
+{
+    TRecentLines recent;  // of the lines that faced no equal
     qsizetype offset = 0; // line j of side 2 faces line j + offset of side 1
-    bool faced = false;   // the line before faced its equal
     for (qsizetype j = From; j < To; ++j) {
-        // Where the texts run alike no line is looked up, so none is fetched.
-        if (!faced && j + csAhead < To)
-            Side1.Fetch(P2[j + csAhead]);
+        const uint32_t p = P2[j];
         const qsizetype facing = j + offset;
-        faced = facing >= 0 && facing < N1 && P1[facing] == P2[j];
-        if (faced) {
-            // Side 1's lines of the value are all one text unless the value is among those
-            // found to differ there, which are looked at again anyway.
-            if (!Id.Same(1, facing, 2, j))
-                differ.push_back(P2[j]);
+        if (facing >= 0 && facing < N1 && P1[facing] == p) {
+            qsizetype run = 1;
+            while (run < csRun && j + run < To && facing + run < N1 &&
+                   P1[facing + run] == P2[j + run])
+                ++run;
+            if (!Id.SameRun(facing, j, run))
+                for (qsizetype k = 0; k < run; ++k)
+                    if (!Id.Same(1, facing + k, 2, j + k))
+                        Differ.push_back(P2[j + k]);
+            j += run - 1;
             continue;
         }
-        const uint32_t e = Side1.Entry(P2[j]);
-        if (e == 0 || (e & csDiffers))
-            continue;
-        if (!(e & csRepeated))
-            offset = FirstOf(e) - j;
-        if (!Id.Same(1, FirstOf(e), 2, j))
-            differ.push_back(P2[j]);
+        int side = 2;
+        qsizetype partner = recent.Swap(p, j);
+        if (partner < 0) {
+            side = 1;
+            partner = NearLine(P1, N1, facing, p);
+            if (partner < 0)
+                partner = Sampled.Find(p);
+            if (partner < 0) {
+                Left.push_back(uint32_t(j));
+                continue;
+            }
+            offset = partner - j;
+        }
+        if (!Id.Same(side, partner, 2, j))
+            Differ.push_back(p);
     }
-    return differ;
+}
+
+// Compares the lines left over of part Part (of each stretch, in order) with the first line
+// of side 1 that has their value.
+template <typename TIdentity>
+void CompareLeftOver(const std::vector<TLeftOver> &Left, int Part, TFirstLines &First,
+                     TIdentity &Id, std::vector<uint32_t> &Differ)
+{
+    const std::size_t k = std::size_t(Part);
+    std::size_t count = 0;
+    for (const TLeftOver &l : Left)
+        count += l.From1[k + 1] - l.From1[k];
+    First.Reset(qsizetype(count));
+    for (const TLeftOver &l : Left)
+        for (std::size_t at = l.From1[k]; at < l.From1[k + 1]; ++at) {
+            const auto [print, i] = l.Sorted1[at];
+            uint32_t &e = First.Slot(print);
+            if (e == 0) {
+                e = i + 1;
+            } else if (!(e & TFirstLines::csDiffers) &&
+                       !Id.Same(1, qsizetype(e & ~TFirstLines::csDiffers) - 1, 1, i)) {
+                e |= TFirstLines::csDiffers;
+                Differ.push_back(print);
+            }
+        }
+    for (const TLeftOver &l : Left)
+        for (std::size_t at = l.From2[k]; at < l.From2[k + 1]; ++at) {
+            const auto [print, j] = l.Sorted2[at];
+            const uint32_t e = First.Entry(print);
+            if (e == 0 || (e & TFirstLines::csDiffers))
+                continue; // a value side 1 lacks, or already known
+            if (!Id.Same(1, qsizetype(e) - 1, 2, j))
+                Differ.push_back(print);
+        }
 }
 
 // Runs Work(0, Id) and, when Count is 2, Work(1, a copy of Id) on a second thread.
@@ -424,8 +553,12 @@ void RunParts(int Count, TIdentity &Id, const TWork &Work)
         std::rethrow_exception(failure);
 }
 
-// TIdentity: as for MarkSide1, and Key(Side, Line, Out), which appends bytes equal exactly
-// for the same lines. Each thread works with a copy of Id.
+// TIdentity: as for ChainSide1, and Key(Side, Line, Out), which appends bytes equal exactly
+// for the same lines. A second thread works with a copy of Id.
+//
+// Every line is compared with one line of its value found before it, or, through the
+// table, with the first line of side 1 that has the value; so the lines of a value that
+// both sides hold are all equal, or a comparison found two that differ.
 template <typename TIdentity>
 std::vector<TPrintChange> Resolve(const uint32_t *P1, qsizetype N1, const uint32_t *P2,
                                   qsizetype N2, TIdentity &Id)
@@ -433,33 +566,36 @@ std::vector<TPrintChange> Resolve(const uint32_t *P1, qsizetype N1, const uint32
     // Nothing to pair, or more lines than the engine takes (it refuses them).
     if (N1 == 0 || N2 == 0 || N1 > TDiff::MAX_LINES || N2 > TDiff::MAX_LINES)
         return {};
-    TPartTables side1;
+    // From 100,000 lines on, each side is split in two stretches, one a thread.
     const int threads = N1 + N2 >= csParallelFrom ? 2 : 1;
-    side1.Parts.Count = threads;
-    qsizetype counts[2] = {N1, 0};
-    if (threads == 2) {
-        counts[0] = 0;
-        for (qsizetype i = 0; i < N1; ++i)
-            counts[0] += side1.Parts.Of(P1[i]) == 0;
-        counts[1] = N1 - counts[0];
-    }
+    TValueParts parts;
+    parts.Count = int(N1 / threads / csPartLines + 1);
+    TSampledLines sampled(P1, N1);
+    std::vector<TLeftOver> left{std::size_t(threads)};
     std::vector<uint32_t> differ[4];
-    RunParts(threads, Id, [&](int Part, TIdentity &PartId) {
-        side1.Tables[Part].emplace(P1, counts[Part]);
-        differ[Part] = MarkSide1(P1, N1, side1.Parts, Part, *side1.Tables[Part], PartId);
-    });
     RunParts(threads, Id, [&](int Half, TIdentity &HalfId) {
-        differ[2 + Half] =
-            CheckSide2(P1, N1, P2, N2 * Half / threads, N2 * (Half + 1) / threads, side1, HalfId);
+        TLeftOver &l = left[std::size_t(Half)];
+        ChainSide1(P1, N1 * Half / threads, N1 * (Half + 1) / threads, HalfId, differ[Half],
+                   l.Side1);
+        SortByPart(l.Side1, P1, parts, l.Sorted1, l.From1);
+        PartnerSide2(P1, N1, P2, N2 * Half / threads, N2 * (Half + 1) / threads, sampled, HalfId,
+                     differ[Half], l.Side2);
+        SortByPart(l.Side2, P2, parts, l.Sorted2, l.From2);
+    });
+    // The lines left over, part by part, each part's table in the second-level cache.
+    RunParts(std::min(threads, parts.Count), Id, [&](int Half, TIdentity &HalfId) {
+        TFirstLines first;
+        for (int part = Half; part < parts.Count; part += threads)
+            CompareLeftOver(left, part, first, HalfId, differ[2 + Half]);
     });
     std::vector<uint32_t> suspects;
     for (const std::vector<uint32_t> &values : differ)
         suspects.insert(suspects.end(), values.begin(), values.end());
     if (suspects.empty())
         return {};
-    return TellApart(
-        P1, N1, P2, N2, side1, suspects,
-        [&Id](int Side, qsizetype Line, QByteArray &Out) { Id.Key(Side, Line, Out); });
+    return TellApart(P1, N1, P2, N2, suspects, [&Id](int Side, qsizetype Line, QByteArray &Out) {
+        Id.Key(Side, Line, Out);
+    });
 }
 
 class TTextIdentity
@@ -483,9 +619,31 @@ public:
                              static_cast<const char *>(b.Data()), a.Size());
         return a == b;
     }
-    void Fetch(int Side, qsizetype Line) const
+    // Whether lines I .. I + Count - 1 of side 1 are lines J .. J + Count - 1 of side 2, one
+    // for one, told by one comparison of the bytes they lie in: when they are held one byte
+    // a character, each at the same distance from the first in both, those bytes hold them
+    // all. False also when that cannot be told so (Same tells then).
+    bool SameRun(qsizetype I, qsizetype J, qsizetype Count) const
     {
-        __builtin_prefetch(fLines[Side - 1]->Line(Line).Data());
+        if (fIgnoreCase || fIgnoreBlanks)
+            return false;
+        const TLineView first1 = fLines[0]->Line(I), first2 = fLines[1]->Line(J);
+        if (first1.IsWide() || first2.IsWide())
+            return false;
+        const char *base1 = static_cast<const char *>(first1.Data());
+        const char *base2 = static_cast<const char *>(first2.Data());
+        qsizetype end = 0;
+        for (qsizetype k = 0; k < Count; ++k) {
+            const TLineView a = fLines[0]->Line(I + k), b = fLines[1]->Line(J + k);
+            if (a.IsWide() || b.IsWide() || a.Size() != b.Size())
+                return false;
+            // Narrow lines lie in one buffer a store, so the distance is defined.
+            const qsizetype at = static_cast<const char *>(a.Data()) - base1;
+            if (at < 0 || at != static_cast<const char *>(b.Data()) - base2)
+                return false;
+            end = std::max(end, at + a.Size());
+        }
+        return std::memcmp(base1, base2, std::size_t(end)) == 0;
     }
     void Key(int Side, qsizetype Line, QByteArray &Out) const
     {
@@ -517,7 +675,7 @@ public:
         Key(SideB, B, fB);
         return fA == fB;
     }
-    void Fetch(int, qsizetype) const {}
+    bool SameRun(qsizetype, qsizetype, qsizetype) const { return false; }
     // A leading tag keeps the three kinds apart; where the break comes first, its length
     // before it keeps it apart from the text.
     void Key(int Side, qsizetype Line, QByteArray &Out)

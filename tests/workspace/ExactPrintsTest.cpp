@@ -69,21 +69,31 @@ QString AsIs(const QString &Line)
 void ExpectExact(const QStringList &Side1, const uint32_t *Out1, const QStringList &Side2,
                  const uint32_t *Out2, const TKey &Key)
 {
-    QHash<uint32_t, QString> textOf;
+    QHash<uint32_t, QStringList> textsOf; // side 1's texts of a value
     QHash<QString, uint32_t> valueOf;
     for (qsizetype i = 0; i < Side1.size(); ++i) {
-        textOf.insert(Out1[i], Key(Side1[i]));
+        QStringList &texts = textsOf[Out1[i]];
+        if (!texts.contains(Key(Side1[i])))
+            texts << Key(Side1[i]);
         valueOf.insert(Key(Side1[i]), Out1[i]);
     }
     for (qsizetype j = 0; j < Side2.size(); ++j) {
         const QString text = Key(Side2[j]);
-        if (textOf.contains(Out2[j])) {
-            ASSERT_EQ(textOf.value(Out2[j]), text) << "line " << j << " of side 2";
+        if (textsOf.contains(Out2[j])) {
+            ASSERT_EQ(textsOf.value(Out2[j]), QStringList{text}) << "line " << j << " of side 2";
         }
         if (valueOf.contains(text)) {
             ASSERT_EQ(valueOf.value(text), Out2[j]) << "line " << j << " of side 2";
         }
     }
+}
+
+QStringList Numbered(const QString &Stem, int Count)
+{
+    QStringList lines;
+    for (int i = 0; i < Count; ++i)
+        lines << Stem + QString::number(i);
+    return lines;
 }
 
 // Runs ExactPrints on two lists with the options and checks it against numbering by text:
@@ -130,6 +140,12 @@ TEST(ExactPrints, CollidingLinesNoLongerPair)
         {"many of each", {x, x, y, "a", x}, {y, "a", x, y, y}},
         {"the same line on both sides", {x, "a"}, {"b", x}},
         {"an empty side", {}, {x, y}},
+        // Each of the ways a line finds the line it is compared with.
+        {"side 1 repeats the line, differently", {x, "c", y}, {x}},
+        {"facing no equal, one nearby", {"a", x}, {y, "b"}},
+        {"facing no equal, one earlier on side 2", {"c", x}, {x, "b", y}},
+        {"far from each other", QStringList{x} + Numbered("f", 100),
+         Numbered("g", 100) + QStringList{y}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +221,9 @@ TEST(ExactPrints, IgnoreOptionsFoldAsHashLineDoes)
 }
 
 // Texts of 150,000 lines (two threads share the work) whose fingerprints are cut to ten
-// bits, so nearly every value stands for several texts on both sides; after small edits the
-// texts face each other line for line, with offsets that change along the way.
+// bits, so nearly every value stands for several texts on both sides; after small edits and
+// two long ones the texts face each other line for line, at offsets that change along the
+// way.
 TEST(ExactPrints, ManyCollisionsInBigTexts)
 {
     std::mt19937 rng(7);
@@ -229,6 +246,10 @@ TEST(ExactPrints, ManyCollisionsInBigTexts)
             break;
         }
     }
+    // Runs of inserted and deleted lines longer than any partner is looked for nearby.
+    for (int i = 0; i < 2000; ++i)
+        two.insert(1000, QStringLiteral("block %1").arg(i));
+    two.remove(80'000, 3000);
     const TLineStore lines1(one), lines2(two);
     std::vector<uint32_t> p1 = Hashes(lines1), p2 = Hashes(lines2);
     for (std::vector<uint32_t> *p : {&p1, &p2})
