@@ -78,6 +78,16 @@ TFolderHost::TFolderHost(TLxZurediViveForm &Form, const QString &Folder1, const 
     connect(actNextFile, &QAction::triggered, this, [this] { OpenNextDifferent(true); });
     connect(actPrevFile, &QAction::triggered, this, [this] { OpenNextDifferent(false); });
     connect(View, &TFolderView::OpenRequested, this, &TFolderHost::OpenNode);
+    // A merge started from a side of a pair opened here goes back to that side's file
+    // unless the user names another: reviewing `git difftool -d`, side 2 is the working
+    // tree. The save dialog asks before it overwrites.
+    for (int Side = 1; Side <= 2; ++Side)
+        connect(Side == 1 ? Form.Actions->actMergeFromFile1 : Form.Actions->actMergeFromFile2,
+                &QAction::triggered, this, [this, Side] {
+                    if (fOpenNode > 0 && !ShowingFolders() &&
+                        fForm.FileName(Side) != TLxZurediViveForm::csNoFile)
+                        fForm.SaveFileName = fForm.FileName(Side);
+                });
 
     View->Start(Folder1, Folder2, StoredOptions(Form));
     ShowFolders();

@@ -121,7 +121,7 @@ QString TimeText(const TEntrySide &Side)
 {
     if (Side.Kind == TEntryKind::None || Side.Kind == TEntryKind::Broken)
         return {};
-    return QDateTime::fromMSecsSinceEpoch(Side.MTimeMs).toString("yyyy-MM-dd hh:mm:ss");
+    return QDateTime::fromMSecsSinceEpoch(Side.MTimeMs).toString("yyyy-MM-dd hh:mm");
 }
 
 // The comparison's colour index for a state: only in 1 reads as deleted, only in 2 as

@@ -59,8 +59,14 @@ TFolderView::TFolderView(QWidget *Parent) : QWidget(Parent)
     Tree->setAllColumnsShowFocus(true);
     Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     Tree->header()->setStretchLastSection(false);
-    Tree->setColumnWidth(TFolderModel::colName, 260);
-    Tree->setColumnWidth(TFolderModel::colState, 130);
+    // Room for the usual name, the longest state word, sizes to 100 MB and a minute's time,
+    // so that the window's first size shows every column.
+    Tree->setColumnWidth(TFolderModel::colName, 190);
+    Tree->setColumnWidth(TFolderModel::colState, 125);
+    for (int Side = 0; Side < 2; ++Side) {
+        Tree->setColumnWidth(TFolderModel::colSize1 + 2 * Side, 80);
+        Tree->setColumnWidth(TFolderModel::colTime1 + 2 * Side, 135);
+    }
     Column->addWidget(Tree, 1);
     setFocusProxy(Tree);
 

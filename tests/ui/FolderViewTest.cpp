@@ -21,6 +21,12 @@ namespace
 
 using E = TTreeEntry;
 
+QByteArray ReadAll(const QString &Path)
+{
+    QFile File(Path);
+    return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+}
+
 class FolderViewTest : public WindowTest
 {
 protected:
@@ -119,6 +125,20 @@ TEST_F(FolderViewTest, EnterOpensThePairAndTheFolderViewComesBackWhereItWas)
     QTest::mouseClick(Button, Qt::LeftButton);
     EXPECT_FALSE(OnFilePage());
     EXPECT_EQ(Tree()->currentIndex().data().toString(), "deep.txt");
+}
+
+TEST_F(FolderViewTest, MergeFromASideSavesToThatSidesFile)
+{
+    Tree()->setCurrentIndex(RowNamed("changed.txt"));
+    QTest::keyClick(Tree(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FilesCompared(); }, 20000));
+    ASSERT_TRUE(Run(A().actMergeFromFile2));
+    const QString Side2 = QString::fromLocal8Bit(trees->Path("2/changed.txt"));
+    dialogs.saveAnswers.push_back(Side2);
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    ASSERT_EQ(dialogs.saveAsks.size(), 1u);
+    EXPECT_EQ(dialogs.saveAsks[0].initialPath, Side2);
+    EXPECT_EQ(ReadAll(Side2), "one\nTWO\n");
 }
 
 TEST_F(FolderViewTest, NextAndPreviousDifferentFileFromTheFilePage)
