@@ -39,13 +39,15 @@ TRun RunOnce(const QString &Dir1, const QString &Dir2)
     auto *Host = new TFolderHost(Form, Dir1, Dir2);
     QTreeView *Tree = Host->View->Tree;
     int64_t FirstRows = 0;
-    while (!Host->View->Finished()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    for (;;) {
         if (!FirstRows && Tree->model()->rowCount() > 0) {
             // On screen: the viewport painted with the rows in.
             Tree->viewport()->repaint();
             FirstRows = NowNs();
         }
+        if (Host->View->Finished())
+            break;
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     const int64_t Done = NowNs();
     Run.FirstRows = Ms(FirstRows - Start);
