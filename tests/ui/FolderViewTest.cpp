@@ -8,6 +8,7 @@
 #include "FolderHost.h"
 #include "FolderModel.h"
 #include "FolderTreeMaker.h"
+#include "LxPath.h"
 #include "WindowFixture.h"
 
 #include <QAccessible>
@@ -185,6 +186,26 @@ TEST_F(FolderViewTest, ScreenReaderHearsNameAndState)
             Names << Cell->text(QAccessible::Name);
     EXPECT_TRUE(Names.contains("changed.txt, Different")) << Names.join(" / ").toStdString();
     EXPECT_TRUE(Names.contains("gone.txt, Only in side 1"));
+}
+
+// A name that is not UTF-8 shows with its odd byte spelled out and opens the very file.
+class FolderNamesTest : public WindowTest
+{
+};
+
+TEST_F(FolderNamesTest, NameThatIsNotUtf8ShowsAndOpens)
+{
+    TTreePair Trees({{E::File, "1/caf\xe9.txt", "a\n"}, {E::File, "2/caf\xe9.txt", "b\n"}});
+    auto *Host =
+        new TFolderHost(*form, LxPathFromSystem(Trees.Side(1)), LxPathFromSystem(Trees.Side(2)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Host->View->Finished(); }, 20000));
+    const QModelIndex Row = Host->View->Tree->model()->index(0, 0);
+    EXPECT_EQ(Row.data().toString(), "caf\\xE9.txt");
+    Host->View->Tree->setCurrentIndex(Row);
+    QTest::keyClick(Host->View->Tree, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FilesCompared(); }, 20000));
+    EXPECT_EQ(LxPathToSystem(form->FileName(1)), Trees.Path("1/caf\xe9.txt"));
+    EXPECT_EQ(RowsText(form->DiffControl2->Lines()).value(0).section('|', 0, 0), "b");
 }
 
 } // namespace
