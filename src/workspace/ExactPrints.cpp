@@ -428,6 +428,9 @@ void ChainSide1(const uint32_t *P1, qsizetype From, qsizetype To, TIdentity &Id,
                 std::vector<uint32_t> &Differ, std::vector<uint32_t> &Left)
 {
     TRecentLines recent;
+    // Room for every line, so that the list is never copied: only the pages it fills are
+    // ever touched.
+    Left.reserve(std::size_t(To - From));
     for (qsizetype i = From; i < To; ++i) {
         const qsizetype last = recent.Swap(P1[i], i);
         if (last < 0)
@@ -462,6 +465,7 @@ void PartnerSide2(const uint32_t *P1, qsizetype N1, const uint32_t *P2, qsizetyp
 {
     TRecentLines recent;  // of the lines that faced no equal
     qsizetype offset = 0; // line j of side 2 faces line j + offset of side 1
+    Left.reserve(std::size_t(To - From));
     for (qsizetype j = From; j < To; ++j) {
         const uint32_t p = P2[j];
         const qsizetype facing = j + offset;
@@ -556,9 +560,11 @@ void RunParts(int Count, TIdentity &Id, const TWork &Work)
 // TIdentity: as for ChainSide1, and Key(Side, Line, Out), which appends bytes equal exactly
 // for the same lines. A second thread works with a copy of Id.
 //
-// Every line is compared with one line of its value found before it, or, through the
-// table, with the first line of side 1 that has the value; so the lines of a value that
-// both sides hold are all equal, or a comparison found two that differ.
+// Every line is compared with a partner of its value that is itself linked so to the
+// value's first line on side 1 (a line of side 2 that faced no partner and whose value side
+// 1 lacks excepted: its value does not matter), or, through the table, with that first line;
+// so the lines of a value that both sides hold are all equal, or a comparison found two
+// that differ.
 template <typename TIdentity>
 std::vector<TPrintChange> Resolve(const uint32_t *P1, qsizetype N1, const uint32_t *P2,
                                   qsizetype N2, TIdentity &Id)
