@@ -13,7 +13,15 @@ void TFolderModel::Clear()
     beginResetModel();
     fNodes.clear();
     fShown.clear();
+    fStopped = false;
     endResetModel();
+}
+
+void TFolderModel::SetStopped(bool Stopped)
+{
+    fStopped = Stopped;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, colState), index(rowCount() - 1, colState));
 }
 
 void TFolderModel::Apply(const TFolderUpdate &Update)
@@ -99,11 +107,13 @@ QString TFolderModel::StateText(int Node) const
         if (N.HoldsDifferences)
             return QStringLiteral("Holds differences");
         if (N.State == TFolderState::Pending)
-            return QStringLiteral("Comparing");
+            return fStopped ? QStringLiteral("Not compared") : QStringLiteral("Comparing");
         return N.Reason.isEmpty() ? QStringLiteral("Same") : N.Reason;
     }
     if (N.State == TFolderState::Trouble)
         return QStringLiteral("Not readable: ") + N.Reason;
+    if (N.State == TFolderState::Pending && fStopped)
+        return QStringLiteral("Not compared");
     return FolderStateText(N.State);
 }
 

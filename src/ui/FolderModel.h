@@ -25,6 +25,8 @@ public:
     std::function<QColor(int ColorIndex)> Color;
 
     void Clear();
+    // The comparison was stopped: what it had not reached says so.
+    void SetStopped(bool Stopped);
     void Apply(const TFolderUpdate &Update);
 
     const std::vector<TFolderNode> &Nodes() const { return fNodes; }
@@ -44,4 +46,5 @@ public:
 private:
     std::vector<TFolderNode> fNodes;
     std::vector<int> fShown; // children announced to views, per node
+    bool fStopped = false;
 };

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTimer>
 #include <QTreeView>
@@ -43,8 +44,13 @@ TFolderView::TFolderView(QWidget *Parent) : QWidget(Parent)
     chkHideSame->setObjectName("chkHideSame");
     lblProgress = new QLabel(this);
     lblProgress->setObjectName("lblProgress");
+    btnStop = new QPushButton("&Stop", this);
+    btnStop->setObjectName("btnStop");
+    btnStop->setEnabled(false);
+    connect(btnStop, &QPushButton::clicked, this, &TFolderView::Abort);
     Bar->addWidget(chkHideSame);
     Bar->addWidget(lblProgress, 1);
+    Bar->addWidget(btnStop);
     Column->addLayout(Bar);
 
     Model = new TFolderModel(this);
@@ -94,6 +100,7 @@ void TFolderView::Start(const QString &Folder1, const QString &Folder2,
                                                       LxPathToSystem(Folder2), Options);
     fRunner = std::thread([C = fComparison.get()] { C->Run(); });
     lblProgress->setText("Comparing...");
+    btnStop->setEnabled(true);
     fPull->start();
     // A small tree comes up whole, not through its passing states; a big one shows its
     // first rows after this long.
@@ -113,6 +120,7 @@ void TFolderView::Abort()
         Pull();
         lblProgress->setText("Comparison aborted");
     }
+    Model->SetStopped(fComparison->Aborted());
 }
 
 void TFolderView::Pull()
@@ -125,6 +133,7 @@ void TFolderView::Pull()
     const TFolderProgress P = fComparison->Progress();
     if (Update.Finished) {
         fPull->stop();
+        btnStop->setEnabled(false);
         fFinished = true;
         if (fRunner.joinable())
             fRunner.join();

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QLabel;
 class QModelIndex;
+class QPushButton;
 class QSortFilterProxyModel;
 class QTimer;
 class QTreeView;
@@ -45,6 +46,7 @@ public:
     TFolderModel *Model;
     QTreeView *Tree;
     QCheckBox *chkHideSame;
+    QPushButton *btnStop; // ends a comparison under way; what it found stays
     QLabel *lblProgress;
 
 signals:

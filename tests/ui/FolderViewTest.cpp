@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -100,6 +101,7 @@ TEST_F(FolderViewTest, TreeShowsEachStateInTheComparisonColours)
     EXPECT_FALSE(RowNamed("same.txt").data(Qt::BackgroundRole).isValid());
     EXPECT_TRUE(RowNamed("sub").data(Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(host->View->lblProgress->text(), "9 entries, 4 differences");
+    EXPECT_FALSE(host->View->btnStop->isEnabled());
 }
 
 TEST_F(FolderViewTest, EnterOpensThePairAndTheFolderViewComesBackWhereItWas)
