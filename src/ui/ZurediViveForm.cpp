@@ -233,6 +233,12 @@ void TLxZurediViveForm::CreateViews()
     DiffControlMerge = makeView(mergeRow, "DiffControlMerge");
     DiffControlMerge->ShowRows(&fMerge.Rows());
     fMerge.Focus = [this] { return MergeFocus(); };
+    DiffControlMerge->OnKey = [this](TDiffControl *, QKeyEvent *event) {
+        bool taken = false;
+        // A key arrives inside the view's event handler, which no error may leave.
+        RunGuarded([&] { taken = MergeKey(event); });
+        return taken;
+    };
     DiffControlMerge->SetColor(PaneGrey(palette()));
     DiffControlBase = makeView(mergeRow, "DiffControlBase");
     DiffControlBase->SetColor(PaneGrey(palette()));

@@ -256,6 +256,9 @@ private:
     std::uint64_t fShownLayout = 0; // the merge document's Layout the panes show
     // Shows the sides' and the base's rows anew after a step changed how many rows there are.
     void ShowMergeLayout();
+    // A key pressed in the merged pane: typing, Backspace, Delete, Enter and pasting edit the
+    // merged text at the caret. False for every other key, which the view handles.
+    bool MergeKey(QKeyEvent *Event);
     // Shows the merge pane for a merge just begun, sized and scrolled with the sides.
     void ShowMergePane();
     void ShowThreeWayStatus();

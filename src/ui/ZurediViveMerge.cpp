@@ -16,6 +16,7 @@
 #include "ThreeWayRows.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
@@ -267,6 +268,49 @@ void TLxZurediViveForm::actRedoExecute()
         ShowMergeLayout();
         ShowMergeStep(step->After, step->FocusAfter);
     }
+}
+
+bool TLxZurediViveForm::MergeKey(QKeyEvent *Event)
+{
+    // The base in the merge view's place is read only, and work off this thread reads rows.
+    if (!IsMerging() || BaseShown() || Busy())
+        return false;
+    TDiffControl *m = DiffControlMerge;
+    const TDiffLines &rows = fMerge.Rows();
+    const int row = m->Selection().Caret, column = m->Selection().Column;
+    if (row < 0 || row >= rows.Count())
+        return false;
+    const int length = rows.LineNum(row) != 0 ? int(rows.Text(row).Size()) : 0;
+    const Qt::KeyboardModifiers mods =
+        Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    QPoint caret;
+    if (Event->matches(QKeySequence::Paste)) {
+        QString text = ClipboardText();
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        if (text.isEmpty())
+            return true;
+        caret = fMerge.Type(row, column, 0, text);
+    } else if (mods) {
+        return false;
+    } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        caret = fMerge.Type(row, column, 0, QStringLiteral("\n"));
+    } else if (Event->key() == Qt::Key_Backspace) {
+        caret = column > 0 ? fMerge.Type(row, column - 1, 1, QString())
+                           : fMerge.Join(row, true);
+    } else if (Event->key() == Qt::Key_Delete) {
+        caret = column < length ? fMerge.Type(row, column, 1, QString())
+                                : fMerge.Join(row, false);
+    } else {
+        const QString text = Event->text();
+        if (text.isEmpty() || !text[0].isPrint())
+            return false;
+        caret = fMerge.Type(row, column, 0, text);
+    }
+    ShowMergeLayout();
+    m->SetCaret(caret.y(), caret.x());
+    m->ShowRange(caret.y(), caret.x(), 0);
+    ShowThreeWayStatus();
+    return true;
 }
 
 void TLxZurediViveForm::ShowMergeLayout()

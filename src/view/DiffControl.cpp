@@ -455,6 +455,10 @@ bool TDiffControl::eventFilter(QObject *Watched, QEvent *Event)
 
 void TDiffControl::keyPressEvent(QKeyEvent *Event)
 {
+    if (OnKey && OnKey(this, Event)) {
+        Event->accept();
+        return;
+    }
     if (SelectionKey(Event))
         return;
     switch (Event->key()) {

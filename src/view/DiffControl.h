@@ -67,6 +67,8 @@ public:
     TNotifyEvent OnExtentChange; // NeededExtent changed
     TNotifyEvent OnCaretMoved;   // the caret or the selection moved, or the rows changed
     TNotifyEvent OnRowsChanged;  // the rows changed (after the view has followed them)
+    // Every key pressed in the view, before the view's own keys; true: the key was taken.
+    std::function<bool(TDiffControl *Sender, QKeyEvent *Event)> OnKey;
 
     // The rows shown: the view's own, or rows another object keeps (ShowRows).
     TDiffLines &Lines() { return *fRows; }

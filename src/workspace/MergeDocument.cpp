@@ -60,6 +60,7 @@ void TMergeDocument::End()
     fHistory.Clear();
     fSaveState.Began();
     fMovedBlocks.clear();
+    fTypingRow = -1;
     fBlocks.clear();
     fConflicts.clear();
     fLocal.Clear();
@@ -120,6 +121,7 @@ void TMergeDocument::Step(int Start, int Length, int Resolved, const std::functi
     }
     fHistory.End(fRows, FocusNow());
     fSaveState.Changed(fHistory.State());
+    fTypingRow = -1;
 }
 
 void TMergeDocument::Take(const TDiffLines &Source, int Start, int Length, int Side)
@@ -168,15 +170,7 @@ void TMergeDocument::Edit(int Start, int Length, const QStringList &Lines)
     for (const TDiffLines *other : others)
         if (other->Count() != fRows.Count())
             throw ELxError(SLxZurediViveRowsMismatch);
-    // The rows the block needs: every line given, and every row where another list holds a
-    // line (a two-way block is padded with empty lines that far, as its editor pads it).
-    const int lines = int(Lines.size());
-    int needed = 1;
-    for (const TDiffLines *other : others)
-        for (int r = Start; r < Start + Length; ++r)
-            if (other->LineNum(r) != 0)
-                needed = std::max(needed, r - Start + 1);
-    const int height = std::max(lines, needed);
+    const int height = NeededHeight(Start, Length, int(Lines.size()));
     if (height == Length) {
         Step(Start, Length, csThreeWayEdited, [&] {
             if (fThreeWay)
@@ -186,13 +180,33 @@ void TMergeDocument::Edit(int Start, int Length, const QStringList &Lines)
         });
         return;
     }
+    // A two-way block is padded with empty lines as far as a side has lines, as its editor
+    // pads it.
+    Rewrite(Start, Length, Lines, height, !fThreeWay, false, false);
+}
 
-    // The block's new rows: the lines numbered as the block editor numbers them (on from
-    // the line above in a three-way merge, from the block's first number in a two-way one),
-    // then fillers; each other list keeps its rows and gains fillers, or loses some.
+int TMergeDocument::NeededHeight(int Start, int Length, int Lines)
+{
+    int needed = std::max(1, Lines);
+    for (const TDiffLines *other : Others())
+        for (int r = Start + Length - 1; r >= Start + needed; --r)
+            if (other->LineNum(r) != 0) {
+                needed = r - Start + 1;
+                break;
+            }
+    return needed;
+}
+
+void TMergeDocument::Rewrite(int Start, int Length, const QStringList &Lines, int Height, bool Pad,
+                             bool Typed, bool Coalesce)
+{
+    const std::vector<TDiffLines *> others = Others();
+    const int lines = int(Lines.size());
+    // The lines numbered as the block editor numbers them: on from the line above in a
+    // three-way merge or when typed, from the block's first number in a two-way edit.
     const quint32 color = quint32(fRows.ColorIndex(Start));
     int number = fRows.LineNum(Start);
-    if (fThreeWay) {
+    if (fThreeWay || Typed) {
         number = 1;
         for (int r = Start - 1; r >= 0; --r)
             if (fRows.LineNum(r) > 0) {
@@ -201,28 +215,33 @@ void TMergeDocument::Edit(int Start, int Length, const QStringList &Lines)
             }
     }
     TDiffLines block;
-    for (int k = 0; k < height; ++k) {
-        const bool line = k < lines || !fThreeWay;
+    for (int k = 0; k < Height; ++k) {
+        const bool line = k < lines || Pad;
         block.AddLineInfo(k < lines ? Lines[k] : QString(), line ? quint32(number + k) : 0, color);
     }
     const bool conflict = ConflictAt(Start) >= 0;
+    const bool resized = Height != Length;
+    const bool amend = Coalesce && !resized && fHistory.CanUndo() && fTypingRow == Start &&
+                       fTypingState == fHistory.State();
     const TBlockState before{fBlocks, fConflicts};
-    fHistory.Begin(fRows, Start, Length, FocusNow(), others);
+    if (!amend)
+        fHistory.Begin(fRows, Start, Length, FocusNow(), others);
     {
         TDiffLinesUpdate update(fRows);
-        fRows.ReplaceRows(Start, Length, block, 0, height);
+        fRows.ReplaceRows(Start, Length, block, 0, Height);
         if (conflict)
-            for (int r = Start; r < Start + height; ++r)
+            for (int r = Start; r < Start + Height; ++r)
                 fRows.SetClrIndex(r, csThreeWayEdited);
-        for (TDiffLines *other : others) {
-            TDiffLines rows = other->Rows(Start, std::min(Length, height));
-            const quint32 fill = quint32(other->ColorIndex(Start));
-            while (rows.Count() < height)
-                rows.AddLineInfo(QString(), 0, fill);
-            other->ReplaceRows(Start, Length, rows, 0, height);
-        }
+        if (resized)
+            for (TDiffLines *other : others) {
+                TDiffLines rows = other->Rows(Start, std::min(Length, Height));
+                const quint32 fill = quint32(other->ColorIndex(Start));
+                while (rows.Count() < Height)
+                    rows.AddLineInfo(QString(), 0, fill);
+                other->ReplaceRows(Start, Length, rows, 0, Height);
+            }
     }
-    const int delta = height - Length;
+    const int delta = Height - Length;
     for (std::vector<TThreeWayBlock> *blocks : {&fBlocks, &fConflicts})
         for (TThreeWayBlock &b : *blocks) {
             if (b.Start >= Start + Length)
@@ -230,10 +249,47 @@ void TMergeDocument::Edit(int Start, int Length, const QStringList &Lines)
             else if (b.Start <= Start && Start + Length <= b.Start + b.Length)
                 b.Length += delta;
         }
-    fHistory.End(fRows, FocusNow(), height, others);
-    fMovedBlocks[fHistory.State()] = {before, {fBlocks, fConflicts}};
+    if (amend)
+        fHistory.AmendLast(fRows, FocusNow());
+    else
+        fHistory.End(fRows, FocusNow(), Height, others);
+    if (resized) {
+        fMovedBlocks[fHistory.State()] = {before, {fBlocks, fConflicts}};
+        ++fLayout;
+    }
+    fTypingRow = Typed && !resized ? Start : -1;
+    fTypingState = fHistory.State();
     fSaveState.Changed(fHistory.State());
-    ++fLayout;
+}
+
+QPoint TMergeDocument::Type(int Row, int Column, int Erase, const QString &Text)
+{
+    if (Row < 0 || Row >= fRows.Count())
+        return {Column, Row};
+    const QString line = fRows.LineNum(Row) != 0 ? fRows.Text(Row).ToString() : QString();
+    Column = std::clamp(Column, 0, int(line.size()));
+    Erase = std::clamp(Erase, 0, int(line.size()) - Column);
+    const QString typed = line.left(Column) + Text + line.mid(Column + Erase);
+    const QStringList lines = typed.split(u'\n');
+    Rewrite(Row, 1, lines, NeededHeight(Row, 1, int(lines.size())), false, true,
+            lines.size() == 1);
+    const qsizetype lastBreak = Text.lastIndexOf(u'\n');
+    const int column =
+        lastBreak < 0 ? Column + int(Text.size()) : int(Text.size() - lastBreak - 1);
+    return {column, Row + int(lines.size()) - 1};
+}
+
+QPoint TMergeDocument::Join(int Row, bool WithAbove)
+{
+    const int first = WithAbove ? Row - 1 : Row;
+    if (first < 0 || first + 1 >= fRows.Count())
+        return {0, Row};
+    const auto text = [this](int r) {
+        return fRows.LineNum(r) != 0 ? fRows.Text(r).ToString() : QString();
+    };
+    const QString head = text(first);
+    Rewrite(first, 2, {head + text(first + 1)}, NeededHeight(first, 2, 1), false, true, false);
+    return {int(head.size()), first};
 }
 
 const TThreeWayBlock *TMergeDocument::BlockAt(int Start, int Length) const
@@ -289,8 +345,12 @@ std::vector<bool> TMergeDocument::Resolved() const
     // Every step that touches a conflict gives its merged rows the colour of what resolved
     // it, and taking the step back gives the conflict's colour back.
     std::vector<bool> resolved;
-    for (const TThreeWayBlock &c : fConflicts)
-        resolved.push_back(c.Length > 0 && fRows.ColorIndex(c.Start) != csThreeWayConflict);
+    for (const TThreeWayBlock &c : fConflicts) {
+        bool touched = false;
+        for (int r = c.Start; r < c.Start + c.Length && !touched; ++r)
+            touched = fRows.ColorIndex(r) != csThreeWayConflict;
+        resolved.push_back(touched);
+    }
     return resolved;
 }
 

@@ -13,6 +13,7 @@
 #include "ThreeWayBlocks.h"
 #include "ThreeWayRows.h"
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,15 @@ public:
     // gain filler rows at its end, so that all stand row for row; in a three-way merge a
     // block given fewer lines loses the rows that hold a line in no list any more.
     void Edit(int Start, int Length, const QStringList &Lines);
+    // Typing in the merged text at row Row, character Column of its text: Erase characters
+    // from Column on are replaced by Text, whose LF characters break the line (a filler row
+    // typed into becomes a line). A line given more lines than it has rows grows as an edit
+    // does. Typing on in one line without a break is one step with the typing before it.
+    // Returns where the caret goes (column, row): just after Text.
+    QPoint Type(int Row, int Column, int Erase, const QString &Text);
+    // Backspace at the start of a line (WithAbove) or Delete at its end: the line and the
+    // one above (below) become one. Returns where the caret goes, at the join.
+    QPoint Join(int Row, bool WithAbove);
     // Counts the steps, undos and redos that changed how many rows there are: a view of the
     // sides' or the base's rows shows them again when it changes.
     std::uint64_t Layout() const { return fLayout; }
@@ -127,6 +137,16 @@ private:
 
     // The lists that stand row for row with the merged rows.
     std::vector<TDiffLines *> Others();
+    // Rows Start .. Start+Length-1 rewritten as Height rows holding Lines, then fillers (or,
+    // with Pad, empty lines), as one step; the other lists gain or lose filler rows at the
+    // block's end. Typed: numbered on from the line above, and a typing step may go on.
+    void Rewrite(int Start, int Length, const QStringList &Lines, int Height, bool Pad, bool Typed,
+                 bool Coalesce);
+    // The rows the block needs for Lines: every line, and every row where another list
+    // holds a line.
+    int NeededHeight(int Start, int Length, int Lines);
+    int fTypingRow = -1;            // the row typed into by the latest step, while it is
+    std::uint64_t fTypingState = 0; // the history's state after it
     // Blocks moved by a step that changed the count of rows (before, after), by step id.
     using TBlockState = std::pair<std::vector<TThreeWayBlock>, std::vector<TThreeWayBlock>>;
     std::map<std::uint64_t, std::pair<TBlockState, TBlockState>> fMovedBlocks;

@@ -70,6 +70,16 @@ void TMergeHistory::End(const TDiffLines &Merge, const TMergeFocus &Focus, int N
     fPending = TMergeStep();
 }
 
+void TMergeHistory::AmendLast(const TDiffLines &Merge, const TMergeFocus &Focus)
+{
+    LX_ASSERT(CanUndo());
+    TMergeStep &step = fSteps[fDone - 1];
+    step.After = Snapshot(Merge, step.After.Start, step.After.Count());
+    step.FocusAfter = Focus;
+    step.Id = ++fLastId;
+    fSteps.resize(fDone);
+}
+
 const TMergeStep *TMergeHistory::Undo(TDiffLines &Merge, const std::vector<TDiffLines *> &Others)
 {
     if (!CanUndo())

@@ -70,6 +70,10 @@ public:
     void End(const TDiffLines &Merge, const TMergeFocus &Focus, int NewLength = -1,
              const std::vector<TDiffLines *> &Others = {});
 
+    // The latest step in effect went on (typing on in one line): its rows after it are taken
+    // again from Merge, and it gets a new id. Prerequisites: CanUndo; the rows kept their count.
+    void AmendLast(const TDiffLines &Merge, const TMergeFocus &Focus);
+
     // Puts the rows back as they were before the latest step in effect (Undo) or after the
     // step undone last (Redo), in one update bracket; returns that step, whose focus blocks
     // the caller restores, or null when there is none. Others as given to Begin.

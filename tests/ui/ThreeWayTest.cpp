@@ -605,3 +605,41 @@ TEST_F(ThreeWayTest, TheStartReadsNoFileAgain)
     EXPECT_EQ(Merged(), (QStringList{"a", "R", "c"}));
     EXPECT_EQ(reads, 0);
 }
+
+// Typing in the real merged pane: a click puts the caret at the end of the conflict's line,
+// typed characters and Enter edit it there, the sides gain a filler row for the new line,
+// the gutter numbers it as the merged file's, Ctrl+Z takes the typing back, and the saved
+// file is the text on screen.
+TEST_F(ThreeWayTest, TypingInTheMergedPaneIsSaved)
+{
+    Start("a\nb\nc\n", "a\nL\nc\n", "a\nR\nc\n");
+    const int conflict = form->MergeDocument().Conflicts()[0].Start;
+    TDiffControl *merged = View(3);
+    merged->setFocus();
+    const int y = 2 + (conflict - merged->TopVisibleLine()) * merged->LineHeight() +
+                  merged->LineHeight() / 2;
+    QTest::mouseClick(merged->viewport(), Qt::LeftButton, {},
+                      QPoint(merged->viewport()->width() - 5, y));
+    EXPECT_EQ(merged->Selection().Caret, conflict);
+    EXPECT_EQ(merged->Selection().Column, 1);
+    QTest::keyClicks(merged, "ocal");
+    QTest::keyClick(merged, Qt::Key_Return);
+    QTest::keyClicks(merged, "more");
+    EXPECT_EQ(Lines(3), (QStringList{"a", "Local", "more", "c"}));
+    EXPECT_EQ(Status(), "Conflicts: 0 of 1 unresolved");
+    EXPECT_EQ(View(1)->Lines().Count(), merged->Lines().Count());
+    EXPECT_EQ(merged->CaretLine(), 3);
+    EXPECT_TRUE(form->StatusBar1->PositionText().startsWith("Ln 3, Col 5"));
+
+    QTest::keyClick(merged, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Lines(3), (QStringList{"a", "Local", "", "c"}));
+    form->ActionListUpdate(); // as the idle pass between two keys does
+    QTest::keyClick(merged, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+    QTest::keyClick(merged, Qt::Key_Backspace);
+    EXPECT_EQ(Lines(3), (QStringList{"a", "Local", "mor", "c"}));
+
+    const QString path = dir.filePath("merged.txt");
+    form->OutputFileName = path;
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(path), "a\nLocal\nmor\nc\n");
+}

@@ -182,3 +182,45 @@ TEST(MergeDocument, AnEditBeyondTheBlockGrowsItAndTheSidesAlike)
     EXPECT_EQ(doc.Rows().Count(), rows + 2);
     EXPECT_EQ(doc.Conflicts()[1].Start, second.Start + 2);
 }
+
+// Typing: characters go in at the caret and typing on in one line is one step; Enter
+// breaks the line and the block grows, the sides gaining a filler; Backspace at the start
+// of a line joins it to the one above; typing in a conflict resolves it; Bytes are the
+// text as typed, the untouched lines with their own breaks.
+TEST(MergeDocument, TypingEditsTheMergedTextInOneHistory)
+{
+    const TText base = Read("a\r\nb\r\nc\r\n");
+    TMergeDocument doc;
+    BeginThreeWay(doc, base, Read("a\r\nL\r\nc\r\n"), Read("a\r\nR\r\nc\r\n"));
+    ASSERT_EQ(doc.Conflicts().size(), 1u);
+    const int conflict = doc.Conflicts()[0].Start;
+    const int rows = doc.Rows().Count();
+
+    EXPECT_EQ(doc.Type(conflict, 1, 0, "1"), QPoint(2, conflict));
+    EXPECT_EQ(doc.Type(conflict, 2, 0, "2"), QPoint(3, conflict));
+    EXPECT_EQ(doc.ConflictsLeft(), 0);
+    EXPECT_EQ(doc.Bytes(), "a\r\nL12\r\nc\r\n");
+    // Enter in the middle: two lines, one row more everywhere.
+    EXPECT_EQ(doc.Type(conflict, 1, 0, "\n"), QPoint(0, conflict + 1));
+    EXPECT_EQ(doc.Rows().Count(), rows + 1);
+    EXPECT_EQ(doc.RemoteRows().Count(), rows + 1);
+    EXPECT_EQ(doc.Bytes(), "a\r\nL\r\n12\r\nc\r\n");
+    // Backspace at the start of the new line: joined again, and the row count with it.
+    EXPECT_EQ(doc.Join(conflict + 1, true), QPoint(1, conflict));
+    EXPECT_EQ(doc.Bytes(), "a\r\nL12\r\nc\r\n");
+    // Pasted lines (LF between them) in the first line, which is nobody's conflict.
+    doc.Type(0, 1, 0, "x\ny\nz");
+    EXPECT_EQ(doc.Bytes(), "ax\r\ny\r\nz\r\nL12\r\nc\r\n");
+    EXPECT_EQ(doc.LocalRows().Count(), doc.Rows().Count());
+
+    // One undo each: the paste, the join, the break, and both typed characters at once.
+    for (int k = 0; k < 4; ++k)
+        ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.Bytes(), "a\r\n<<<<<<< local.txt\r\nL\r\n=======\r\nR\r\n>>>>>>> remote.txt\r\n"
+                           "c\r\n");
+    EXPECT_EQ(doc.Rows().Count(), rows);
+    EXPECT_FALSE(doc.Unsaved());
+    for (int k = 0; k < 4; ++k)
+        ASSERT_NE(doc.Redo(), nullptr);
+    EXPECT_EQ(doc.Bytes(), "ax\r\ny\r\nz\r\nL12\r\nc\r\n");
+}
