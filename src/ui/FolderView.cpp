@@ -141,10 +141,15 @@ void TFolderView::Pull()
         for (const TFolderNode &Node : Model->Nodes())
             if (!IsFolderPair(Node) && IsDifference(Node.State))
                 ++Differences;
-        lblProgress->setText(
-            fComparison->Aborted()
-                ? QString("Comparison aborted")
-                : QString("%1 entries, %2 differences").arg(P.Entries).arg(Differences));
+        const TFolderNode &Root = Model->Nodes().front();
+        if (Root.State == TFolderState::Trouble)
+            lblProgress->setText(
+                QString("%1: %2").arg(LxDisplayPath(fFolder[Root.TroubleSide]), Root.Reason));
+        else
+            lblProgress->setText(
+                fComparison->Aborted()
+                    ? QString("Comparison aborted")
+                    : QString("%1 entries, %2 differences").arg(P.Entries).arg(Differences));
     } else {
         lblProgress->setText(QString("Comparing... %1 entries, %2 of %3 files read")
                                  .arg(P.Entries)
@@ -197,8 +202,9 @@ int TFolderView::NextDifferentFile(int From, bool Forward) const
     }
     const auto At = std::find(Order.begin(), Order.end(), std::max(From, 0));
     const auto Wanted = [&](int i) {
-        return Openable(i) && IsDifference(Nodes[std::size_t(i)].State) &&
-               Nodes[std::size_t(i)].State != TFolderState::Pending;
+        const TFolderState State = Nodes[std::size_t(i)].State;
+        return Openable(i) && IsDifference(State) && State != TFolderState::Pending &&
+               State != TFolderState::Trouble;
     };
     if (Forward) {
         for (auto it = At == Order.end() ? Order.begin() : At + 1; it != Order.end(); ++it)

@@ -210,4 +210,15 @@ TEST_F(FolderNamesTest, NameThatIsNotUtf8ShowsAndOpens)
     EXPECT_EQ(RowsText(form->DiffControl2->Lines()).value(0).section('|', 0, 0), "b");
 }
 
+// A folder that cannot be read at all: the line above the tree says which and why.
+TEST_F(FolderNamesTest, UnreadableRootSaysWhy)
+{
+    TTreePair Trees({{E::File, "1/f", "1"}});
+    const QString Missing = LxPathFromSystem(Trees.Path("gone"));
+    auto *Host = new TFolderHost(*form, LxPathFromSystem(Trees.Side(1)), Missing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Host->View->Finished(); }, 20000));
+    EXPECT_EQ(Host->View->lblProgress->text(), Missing + ": No such file or directory");
+    EXPECT_EQ(Host->View->Tree->model()->rowCount(), 0);
+}
+
 } // namespace
