@@ -1,8 +1,9 @@
 // The engine sees a line only as its 32-bit fingerprint and takes equal values for equal
 // lines. CRC-32 values of different lines coincide, by chance (some tens of pairs between
 // two texts of a million lines) or at will (a birthday search finds a pair in a fraction of
-// a second), and such a pair would be matched as unchanged. The fingerprints stay what finds equal lines; where
-// one is shared by lines that differ, each of its texts gets a value of its own.
+// a second), and such a pair would be matched as unchanged. The fingerprints stay what
+// finds equal lines; where one is shared by lines that differ, each of its texts gets a value
+// of its own.
 #pragma once
 
 #include "LineStore.h"
