@@ -112,6 +112,28 @@ TContentOutcome CompareFileBytes(const QByteArray &Path1, const QByteArray &Path
     return {};
 }
 
+namespace
+{
+
+// A line as the comparison's options see it: without tabs and spaces for Ignore Blank
+// Space, lower-cased a code unit at a time for Ignore Case (surrogates stay as they are),
+// as HashLine folds it.
+QString Folded(const QString &Line, bool IgnoreCase, bool IgnoreBlanks)
+{
+    if (!IgnoreCase && !IgnoreBlanks)
+        return Line;
+    QString Out;
+    Out.reserve(Line.size());
+    for (QChar C : Line) {
+        if (IgnoreBlanks && (C == u' ' || C == u'\t'))
+            continue;
+        Out += IgnoreCase && !C.isSurrogate() ? C.toLower() : C;
+    }
+    return Out;
+}
+
+} // namespace
+
 bool SameText(const QByteArray &Path1, const QByteArray &Path2, bool IgnoreCase, bool IgnoreBlanks)
 {
     QStringList Lines[2];
@@ -124,9 +146,11 @@ bool SameText(const QByteArray &Path1, const QByteArray &Path2, bool IgnoreCase,
     }
     if (Lines[0].size() != Lines[1].size())
         return false;
+    // Lines are compared as texts, folded as the comparison folds them: equal fingerprints
+    // alone would take two colliding lines for one.
     for (qsizetype i = 0; i < Lines[0].size(); ++i)
-        if (HashLine(Lines[0][i], IgnoreCase, IgnoreBlanks) !=
-            HashLine(Lines[1][i], IgnoreCase, IgnoreBlanks))
+        if (Folded(Lines[0][i], IgnoreCase, IgnoreBlanks) !=
+            Folded(Lines[1][i], IgnoreCase, IgnoreBlanks))
             return false;
     return true;
 }

@@ -2,6 +2,7 @@
 // broken, bytes in names, names left out, the ignore options, trouble on one side, and the
 // tree reached through updates while it is built.
 #include "FolderCompare.h"
+#include "CollidingLines.h"
 #include "FolderTreeMaker.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,18 @@ const TCase cCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Trees, FolderCompareCase, testing::ValuesIn(cCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// Two files whose lines differ but share a fingerprint are not the same text: the lines
+// are compared, not their fingerprints.
+TEST(FolderCompare, CollidingLinesAreNoSameText)
+{
+    const auto [x, y] = CollidingLines();
+    const TTreePair Trees({{E::File, "1/t", "a\n" + x.toUtf8() + "\n"},
+                           {E::File, "2/t", "a\n" + y.toUtf8() + "\n"}});
+    for (const auto &[ignoreCase, ignoreBlanks] : {std::pair{true, false}, std::pair{false, true}})
+        EXPECT_EQ(Compare(Trees, Ignoring(ignoreCase, ignoreBlanks)).join('\n').toStdString(),
+                  "t Different");
+}
 
 TEST(FolderCompare, BigFilesComparedInPiecesFindLateDifferences)
 {
