@@ -259,6 +259,10 @@ private:
     // A key pressed in the merged pane: typing, Backspace, Delete, Enter and pasting edit the
     // merged text at the caret. False for every other key, which the view handles.
     bool MergeKey(QKeyEvent *Event);
+    // Once the user has typed into the merged pane, its arrows, Home and End move the caret
+    // as in an editor; until then they keep the view's own meanings. False for other keys.
+    bool MergeCaretKey(QKeyEvent *Event);
+    bool fMergeTyped = false; // the user typed into the merged pane of this merge
     // Shows the merge pane for a merge just begun, sized and scrolled with the sides.
     void ShowMergePane();
     void ShowThreeWayStatus();

@@ -109,6 +109,7 @@ void TLxZurediViveForm::ShowMergePane()
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->SetUseFocusRect(true);
     fMergeSavedTo.clear();
+    fMergeTyped = false;
     ShowMergeCoding();
 
     // The window's client area lies below the menu bar and holds the tool bar.
@@ -283,6 +284,8 @@ bool TLxZurediViveForm::MergeKey(QKeyEvent *Event)
     const int length = rows.LineNum(row) != 0 ? int(rows.Text(row).Size()) : 0;
     const Qt::KeyboardModifiers mods =
         Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (MergeCaretKey(Event))
+        return true;
     QPoint caret;
     if (Event->matches(QKeySequence::Paste)) {
         QString text = ClipboardText();
@@ -306,10 +309,53 @@ bool TLxZurediViveForm::MergeKey(QKeyEvent *Event)
             return false;
         caret = fMerge.Type(row, column, 0, text);
     }
+    fMergeTyped = true;
     ShowMergeLayout();
     m->SetCaret(caret.y(), caret.x());
     m->ShowRange(caret.y(), caret.x(), 0);
     ShowThreeWayStatus();
+    return true;
+}
+
+bool TLxZurediViveForm::MergeCaretKey(QKeyEvent *Event)
+{
+    if (!fMergeTyped || Event->modifiers() != Qt::NoModifier)
+        return false;
+    TDiffControl *m = DiffControlMerge;
+    const TDiffLines &rows = fMerge.Rows();
+    int row = m->Selection().Caret, column = m->Selection().Column;
+    const auto length = [&rows](int r) {
+        return rows.LineNum(r) != 0 ? int(rows.Text(r).Size()) : 0;
+    };
+    switch (Event->key()) {
+    case Qt::Key_Left:
+        if (column > 0)
+            --column;
+        else if (row > 0)
+            column = length(--row);
+        break;
+    case Qt::Key_Right:
+        if (column < length(row))
+            ++column;
+        else if (row + 1 < rows.Count()) {
+            ++row;
+            column = 0;
+        }
+        break;
+    case Qt::Key_Up:
+        row = std::max(0, row - 1);
+        column = std::min(column, length(row));
+        break;
+    case Qt::Key_Down:
+        row = std::min(rows.Count() - 1, row + 1);
+        column = std::min(column, length(row));
+        break;
+    case Qt::Key_Home: column = 0; break;
+    case Qt::Key_End: column = length(row); break;
+    default: return false;
+    }
+    m->SetCaret(row, column);
+    m->ShowRange(row, column, 0);
     return true;
 }
 

@@ -638,8 +638,23 @@ TEST_F(ThreeWayTest, TypingInTheMergedPaneIsSaved)
     QTest::keyClick(merged, Qt::Key_Backspace);
     EXPECT_EQ(Lines(3), (QStringList{"a", "Local", "mor", "c"}));
 
+    // Having typed, the arrows, Home and End move the caret as in an editor.
+    QTest::keyClick(merged, Qt::Key_Home);
+    QTest::keyClick(merged, Qt::Key_Left);
+    EXPECT_EQ(merged->Selection().Caret, conflict);
+    EXPECT_EQ(merged->Selection().Column, 5);
+    QTest::keyClick(merged, Qt::Key_Up);
+    QTest::keyClick(merged, Qt::Key_End);
+    QTest::keyClicks(merged, "!");
+    QTest::keyClick(merged, Qt::Key_Down);
+    QTest::keyClick(merged, Qt::Key_Right);
+    EXPECT_EQ(merged->Selection().Column, 3);
+    QTest::keyClick(merged, Qt::Key_End);
+    QTest::keyClick(merged, Qt::Key_Delete); // at the end of the line: the next one joins
+    EXPECT_EQ(Lines(3), (QStringList{"a!", "Localmor", "c"}));
+
     const QString path = dir.filePath("merged.txt");
     form->OutputFileName = path;
     ASSERT_TRUE(Run(A().actSaveMerged));
-    EXPECT_EQ(ReadBytes(path), "a\nLocal\nmor\nc\n");
+    EXPECT_EQ(ReadBytes(path), "a!\nLocalmor\nc\n");
 }
