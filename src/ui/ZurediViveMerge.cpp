@@ -295,6 +295,11 @@ bool TLxZurediViveForm::MergeKey(QKeyEvent *Event)
         caret = fMerge.Type(row, column, 0, text);
     } else if (mods) {
         return false;
+    } else if (Event->key() == Qt::Key_Tab) {
+        // Tab goes on to the next pane until the user has typed here.
+        if (!fMergeTyped)
+            return false;
+        caret = fMerge.Type(row, column, 0, QStringLiteral("\t"));
     } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         caret = fMerge.Type(row, column, 0, QStringLiteral("\n"));
     } else if (Event->key() == Qt::Key_Backspace) {

@@ -453,6 +453,18 @@ bool TDiffControl::eventFilter(QObject *Watched, QEvent *Event)
 
 // --- Input ------------------------------------------------------------------------------
 
+bool TDiffControl::event(QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyPress && OnKey) {
+        auto *Key = static_cast<QKeyEvent *>(Event);
+        if (Key->key() == Qt::Key_Tab && Key->modifiers() == Qt::NoModifier && OnKey(this, Key)) {
+            Key->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(Event);
+}
+
 void TDiffControl::keyPressEvent(QKeyEvent *Event)
 {
     if (OnKey && OnKey(this, Event)) {

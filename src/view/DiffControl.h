@@ -199,6 +199,8 @@ protected:
     void dragMoveEvent(QDragMoveEvent *Event) override;
     void dropEvent(QDropEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // Tab reaches OnKey before it moves the keyboard to the next widget.
+    bool event(QEvent *Event) override;
 
 private:
     void ApplyFont();

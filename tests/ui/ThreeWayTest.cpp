@@ -645,6 +645,9 @@ TEST_F(ThreeWayTest, TypingInTheMergedPaneIsSaved)
     EXPECT_EQ(merged->Selection().Column, 5);
     QTest::keyClick(merged, Qt::Key_Up);
     QTest::keyClick(merged, Qt::Key_End);
+    QTest::keyClick(merged, Qt::Key_Tab); // typed, once typing has begun here
+    QTest::keyClick(merged, Qt::Key_Backspace);
+    EXPECT_TRUE(merged->hasFocus());
     QTest::keyClicks(merged, "!");
     QTest::keyClick(merged, Qt::Key_Down);
     QTest::keyClick(merged, Qt::Key_Right);
