@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QTreeView>
@@ -55,7 +56,11 @@ TFolderHost::TFolderHost(TLxZurediViveForm &Form, const QString &Folder1, const 
     Pages = new QStackedWidget;
     Pages->setObjectName("FolderPages");
     View = new TFolderView(Pages);
-    View->Model->Color = [&Form](int Index) { return Form.DiffControl1->GetColor(Index); };
+    // The tree may still be asked for colours while the window is being destroyed, after the
+    // form's own part is gone: the view that holds the colours is watched, not the form.
+    View->Model->Color = [Colors = QPointer<TDiffControl>(Form.DiffControl1)](int Index) {
+        return Colors ? Colors->GetColor(Index) : QColor();
+    };
     Pages->addWidget(View);
     Pages->addWidget(fFilePage);
     Form.setCentralWidget(Pages);

@@ -107,7 +107,8 @@ TEST_F(CloseWhileBusyTest, EveryCloseDuringAComparisonIsCarriedOut)
                 if (s.stage == TStage::Hashing)
                     post();
                 else
-                    form->Diff->setPumpHook([&, posted = false]() mutable {
+                    // post by value: the hook outlives this block.
+                    form->Diff->setPumpHook([&, post, posted = false]() mutable {
                         if (!std::exchange(posted, true))
                             post();
                     });
