@@ -15,12 +15,16 @@
 #include "SaveFile.h"
 #include "ThreeWayRows.h"
 
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QToolBar>
+
+#include <tuple>
 
 namespace
 {
@@ -110,6 +114,7 @@ void TLxZurediViveForm::ShowMergePane()
         view->SetUseFocusRect(true);
     fMergeSavedTo.clear();
     fMergeTyped = false;
+    DiffControlMerge->SetSelectsCharacters(false);
     ShowMergeCoding();
 
     // The window's client area lies below the menu bar and holds the tool bar.
@@ -286,35 +291,48 @@ bool TLxZurediViveForm::MergeKey(QKeyEvent *Event)
         Event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (MergeCaretKey(Event))
         return true;
+    // Once typed into, the pane selects characters, and what is typed replaces them.
+    QPoint from, to;
+    const bool selected = m->SelectedChars(from, to);
+    const auto type = [&](const QString &text) {
+        return selected ? fMerge.Replace(from.y(), from.x(), to.y(), to.x(), text)
+                        : fMerge.Type(row, column, 0, text);
+    };
     QPoint caret;
     if (Event->matches(QKeySequence::Paste)) {
         QString text = ClipboardText();
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         if (text.isEmpty())
             return true;
-        caret = fMerge.Type(row, column, 0, text);
+        caret = type(text);
+    } else if (Event->matches(QKeySequence::Cut)) {
+        if (!selected)
+            return false;
+        QGuiApplication::clipboard()->setText(m->SelectedText());
+        caret = type(QString());
     } else if (mods) {
         return false;
     } else if (Event->key() == Qt::Key_Tab) {
         // Tab goes on to the next pane until the user has typed here.
         if (!fMergeTyped)
             return false;
-        caret = fMerge.Type(row, column, 0, QStringLiteral("\t"));
+        caret = type(QStringLiteral("\t"));
     } else if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-        caret = fMerge.Type(row, column, 0, QStringLiteral("\n"));
+        caret = type(QStringLiteral("\n"));
+    } else if (selected && (Event->key() == Qt::Key_Backspace || Event->key() == Qt::Key_Delete)) {
+        caret = type(QString());
     } else if (Event->key() == Qt::Key_Backspace) {
-        caret = column > 0 ? fMerge.Type(row, column - 1, 1, QString())
-                           : fMerge.Join(row, true);
+        caret = column > 0 ? fMerge.Type(row, column - 1, 1, QString()) : fMerge.Join(row, true);
     } else if (Event->key() == Qt::Key_Delete) {
-        caret = column < length ? fMerge.Type(row, column, 1, QString())
-                                : fMerge.Join(row, false);
+        caret = column < length ? fMerge.Type(row, column, 1, QString()) : fMerge.Join(row, false);
     } else {
         const QString text = Event->text();
         if (text.isEmpty() || !text[0].isPrint())
             return false;
-        caret = fMerge.Type(row, column, 0, text);
+        caret = type(text);
     }
     fMergeTyped = true;
+    m->SetSelectsCharacters(true);
     ShowMergeLayout();
     m->SetCaret(caret.y(), caret.x());
     m->ShowRange(caret.y(), caret.x(), 0);
@@ -324,7 +342,8 @@ bool TLxZurediViveForm::MergeKey(QKeyEvent *Event)
 
 bool TLxZurediViveForm::MergeCaretKey(QKeyEvent *Event)
 {
-    if (!fMergeTyped || Event->modifiers() != Qt::NoModifier)
+    const bool extend = Event->modifiers() == Qt::ShiftModifier;
+    if (!fMergeTyped || (Event->modifiers() != Qt::NoModifier && !extend))
         return false;
     TDiffControl *m = DiffControlMerge;
     const TDiffLines &rows = fMerge.Rows();
@@ -332,15 +351,22 @@ bool TLxZurediViveForm::MergeCaretKey(QKeyEvent *Event)
     const auto length = [&rows](int r) {
         return rows.LineNum(r) != 0 ? int(rows.Text(r).Size()) : 0;
     };
+    // Left or Right without Shift leaves a selection at its start or end, as editors do.
+    QPoint from, to;
+    const bool selected = !extend && m->SelectedChars(from, to);
     switch (Event->key()) {
     case Qt::Key_Left:
-        if (column > 0)
+        if (selected)
+            std::tie(column, row) = std::pair(from.x(), from.y());
+        else if (column > 0)
             --column;
         else if (row > 0)
             column = length(--row);
         break;
     case Qt::Key_Right:
-        if (column < length(row))
+        if (selected)
+            std::tie(column, row) = std::pair(to.x(), to.y());
+        else if (column < length(row))
             ++column;
         else if (row + 1 < rows.Count()) {
             ++row;
@@ -355,11 +381,16 @@ bool TLxZurediViveForm::MergeCaretKey(QKeyEvent *Event)
         row = std::min(rows.Count() - 1, row + 1);
         column = std::min(column, length(row));
         break;
-    case Qt::Key_Home: column = 0; break;
-    case Qt::Key_End: column = length(row); break;
-    default: return false;
+    case Qt::Key_Home:
+        column = 0;
+        break;
+    case Qt::Key_End:
+        column = length(row);
+        break;
+    default:
+        return false;
     }
-    m->SetCaret(row, column);
+    m->SetCaret(row, column, extend);
     m->ShowRange(row, column, 0);
     return true;
 }

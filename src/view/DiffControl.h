@@ -58,15 +58,15 @@ public:
     ~TDiffControl() override;
 
     // Events: an unset (empty) event is not called. X, Y are client (viewport) pixels.
-    TNotifyEvent OnScroll;      // after the view scrolled (not after HorzScroll writes)
-    TMouseEvent OnMouseDown;    // after the press took the keyboard focus
+    TNotifyEvent OnScroll;   // after the view scrolled (not after HorzScroll writes)
+    TMouseEvent OnMouseDown; // after the press took the keyboard focus
     TMouseEvent OnMouseUp;
-    TNotifyEvent OnDblClick;    // left double click; followed by its OnMouseDown
-    TDropFilesEvent OnDropFiles; // drops are accepted only while this is set
+    TNotifyEvent OnDblClick;        // left double click; followed by its OnMouseDown
+    TDropFilesEvent OnDropFiles;    // drops are accepted only while this is set
     TNotifyEvent OnCurrentRowMoved; // after CurrentRow moved, or its rows were replaced
-    TNotifyEvent OnExtentChange; // NeededExtent changed
-    TNotifyEvent OnCaretMoved;   // the caret or the selection moved, or the rows changed
-    TNotifyEvent OnRowsChanged;  // the rows changed (after the view has followed them)
+    TNotifyEvent OnExtentChange;    // NeededExtent changed
+    TNotifyEvent OnCaretMoved;      // the caret or the selection moved, or the rows changed
+    TNotifyEvent OnRowsChanged;     // the rows changed (after the view has followed them)
     // Every key pressed in the view, before the view's own keys; true: the key was taken.
     std::function<bool(TDiffControl *Sender, QKeyEvent *Event)> OnKey;
 
@@ -143,6 +143,13 @@ public:
     const TRowSelection &Selection() const { return fSelection; }
     // Moves the caret (clamped to the rows); Extend selects from the anchor.
     void SetCaret(int Row, int Column, bool Extend = false);
+    // A view that selects characters (an editor's text) selects from the anchor's column
+    // on its row to the caret's, and paints and copies those characters alone.
+    void SetSelectsCharacters(bool On);
+    bool SelectsCharacters() const { return fSelectsCharacters; }
+    // The characters selected, as (column, row) of the first and of the one just past the
+    // last. False when the view selects rows or nothing is selected.
+    bool SelectedChars(QPoint &From, QPoint &To) const;
     // How the rows are numbered as lines of the view's text.
     TLineNumbering LineNumbering() const { return fLineNumbering; }
     void SetLineNumbering(TLineNumbering Value) { fLineNumbering = Value; }
@@ -299,15 +306,15 @@ private:
     bool fCtl3D = true;
     int fTabWidth = 8;
     bool fShowWhitespace = false;
-    int fWheelDelta = 0; // angleDelta gathered towards the next notch
-    int fReachedRow = -1;    // the difference navigation last reached; -1 once scrolled
-    int fAnnouncedRow = -1;  // the current row screen readers were last told of
+    int fWheelDelta = 0;      // angleDelta gathered towards the next notch
+    int fReachedRow = -1;     // the difference navigation last reached; -1 once scrolled
+    int fAnnouncedRow = -1;   // the current row screen readers were last told of
     bool fNavigating = false; // scrolling to a reached difference
     bool fRowsResetPending = false;
     bool fAnnouncePending = false;
     int fSharedExtent = 0;
-    int fNeededExtent = 0;    // last value reported through OnExtentChange
-    qint64 fMeasuredEnd = 0;  // furthest row end painting found, text pixels
+    int fNeededExtent = 0;           // last value reported through OnExtentChange
+    qint64 fMeasuredEnd = 0;         // furthest row end painting found, text pixels
     mutable qint64 fLongestEnd = -1; // where the row of most characters ends; -1: unknown
     // Widths of long rows' exact prefixes and tails, which do not change with the offset:
     // (text storage at the run's start, length) -> pixels. Emptied whenever the rows or
@@ -318,6 +325,10 @@ private:
     TRowSelection fSelection;
     TLineNumbering fLineNumbering = TLineNumbering::SideText;
     bool fDragging = false; // the left button went down in the rows and is held
+    bool fSelectsCharacters = false;
+    int fAnchorColumn = 0; // the column on the anchor's row a character selection runs from
+    // Where column Column of Text lies, in text pixels, as painting lays the row out.
+    qint64 ColumnX(const QString &Text, int Column) const;
     TFindPatternPtr fFindPattern;
     TMatchPos fCurrentMatch; // List unused: the match is in this view
 };

@@ -12,7 +12,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
+namespace
+{
 
 // Every match on screen, and the current one: opaque, so that the text stays readable
 // whichever band colour (added, modified, deleted, the user's own) lies beside. Under
@@ -30,11 +31,42 @@ void TDiffControl::SetCaret(int Row, int Column, bool Extend)
     const int Count = fRows->Count();
     Row = std::clamp(Row, 0, std::max(Count - 1, 0));
     const TRowSelection Old = fSelection;
+    if (!Extend || Count == 0)
+        fAnchorColumn = std::max(Column, 0);
+    else if (!fSelection.Active)
+        fAnchorColumn = fSelection.Column;
     fSelection.MoveTo(Row, std::max(Column, 0), Extend && Count > 0);
-    const bool Moved = Old.First() != fSelection.First() || Old.End() != fSelection.End();
+    const bool Moved = Old.First() != fSelection.First() || Old.End() != fSelection.End() ||
+                       (fSelectsCharacters && Old.Column != fSelection.Column);
     if (Old.Active != fSelection.Active || (fSelection.Active && Moved))
         Repaint();
     CaretMoved();
+}
+
+void TDiffControl::SetSelectsCharacters(bool On)
+{
+    if (On == fSelectsCharacters)
+        return;
+    fSelectsCharacters = On;
+    if (fSelection.Active)
+        SetCaret(fSelection.Caret, fSelection.Column);
+}
+
+bool TDiffControl::SelectedChars(QPoint &From, QPoint &To) const
+{
+    if (!fSelectsCharacters || !fSelection.Active || fRows->IsEmpty())
+        return false;
+    From = QPoint(fAnchorColumn, fSelection.Anchor);
+    To = QPoint(fSelection.Column, fSelection.Caret);
+    if (To.y() < From.y() || (To.y() == From.y() && To.x() < From.x()))
+        std::swap(From, To);
+    // A column past a row's end (or on a filler row) is its end.
+    const auto length = [this](int Row) {
+        return fRows->LineNum(Row) != 0 ? int(fRows->Text(Row).Size()) : 0;
+    };
+    From.setX(std::min(From.x(), length(From.y())));
+    To.setX(std::min(To.x(), length(To.y())));
+    return From != To;
 }
 
 void TDiffControl::CaretMoved()
@@ -75,6 +107,21 @@ QString TDiffControl::SelectedText() const
 {
     if (fRows->IsEmpty())
         return QString();
+    if (QPoint From, To; SelectedChars(From, To)) {
+        // Filler rows hold no line of the text.
+        QStringList Lines;
+        for (int Row = From.y(); Row <= To.y(); ++Row) {
+            if (fRows->LineNum(Row) == 0)
+                continue;
+            const QString Text = fRows->Text(Row).ToString();
+            const int End = Row == To.y() ? To.x() : int(Text.size());
+            const int Start = Row == From.y() ? From.x() : 0;
+            Lines.append(Text.mid(Start, End - Start));
+        }
+        return Lines.join(u'\n');
+    }
+    if (fSelectsCharacters)
+        return RowsText(*fRows, fSelection.Caret, fSelection.Caret + 1, fLineNumbering);
     if (fSelection.Active)
         return RowsText(*fRows, fSelection.First(), fSelection.End(), fLineNumbering);
     return RowsText(*fRows, fSelection.Caret, fSelection.Caret + 1, fLineNumbering);
@@ -127,7 +174,8 @@ void TDiffControl::mouseMoveEvent(QMouseEvent *Event)
     else if (Pt.y() >= viewport()->height())
         VScroll(sbLineDown);
     const QPoint At = CaretAt(Pt);
-    if (At.y() != fSelection.Caret || fSelection.Active)
+    if (At.y() != fSelection.Caret || fSelection.Active ||
+        (fSelectsCharacters && At.x() != fSelection.Column))
         SetCaret(At.y(), At.x(), true);
 }
 
@@ -137,11 +185,20 @@ bool TDiffControl::SelectionKey(QKeyEvent *Event)
         return false;
     int Row = fSelection.Caret;
     switch (Event->key()) {
-    case Qt::Key_Up: Row -= 1; break;
-    case Qt::Key_Down: Row += 1; break;
-    case Qt::Key_PageUp: Row -= std::max(VisibleLines(), 1); break;
-    case Qt::Key_PageDown: Row += std::max(VisibleLines(), 1); break;
-    default: return false;
+    case Qt::Key_Up:
+        Row -= 1;
+        break;
+    case Qt::Key_Down:
+        Row += 1;
+        break;
+    case Qt::Key_PageUp:
+        Row -= std::max(VisibleLines(), 1);
+        break;
+    case Qt::Key_PageDown:
+        Row += std::max(VisibleLines(), 1);
+        break;
+    default:
+        return false;
     }
     Row = std::clamp(Row, 0, fRows->Count() - 1);
     SetCaret(Row, std::min<int>(fSelection.Column, int(fRows->Text(Row).Size())), true);
@@ -152,6 +209,18 @@ bool TDiffControl::SelectionKey(QKeyEvent *Event)
         SetTopVisibleLine(Row - VisibleLines() + 1);
     Event->accept();
     return true;
+}
+
+qint64 TDiffControl::ColumnX(const QString &Text, int Column) const
+{
+    Column = std::clamp(Column, 0, int(Text.size()));
+    if (Column <= csExactChars) {
+        QTextLayout Layout(Text.left(Column), font());
+        const QTextLine Line = LayOutAsOneRun(Layout);
+        if (Line.isValid())
+            return qRound64(Line.cursorToX(Column));
+    }
+    return CaretX(Text, Column, fAveCharWidth, MeasureFn());
 }
 
 void TDiffControl::ShowRange(int Row, int Start, int Length)
@@ -214,7 +283,20 @@ void TDiffControl::PaintRowMarks(QPainter &P, int Row, const QString &Text, int 
                                  const QRect &Band, const QColor &BandColor,
                                  const QColor &TextColor) const
 {
-    if (fSelection.Contains(Row)) {
+    QRect Selected = Band;
+    bool InSelection = fSelection.Contains(Row);
+    if (QPoint From, To; fSelectsCharacters && SelectedChars(From, To)) {
+        // The selected characters of the row, and past its end half a character for the
+        // break when the selection goes on below.
+        InSelection = Row >= From.y() && Row <= To.y();
+        const int Start = Row == From.y() ? From.x() : 0;
+        const qint64 X1 = ColumnX(Text, Start);
+        const qint64 X2 = Row == To.y() ? ColumnX(Text, To.x())
+                                        : ColumnX(Text, int(Text.size())) + fAveCharWidth / 2;
+        Selected.setLeft(int(std::clamp<qint64>(Left + X1, Band.left(), Band.right() + 1)));
+        Selected.setRight(int(std::clamp<qint64>(Left + X2, Band.left(), Band.right() + 1)) - 1);
+    }
+    if (InSelection && Selected.width() > 0) {
         // A tint that would leave the text unreadable is replaced by a shade of it that
         // keeps the text readable.
         QColor Tint = palette().color(QPalette::Highlight);
@@ -227,7 +309,7 @@ void TDiffControl::PaintRowMarks(QPainter &P, int Row, const QString &Text, int 
             Tint.setAlpha(csSelectionAlpha);
         else
             Tint = Readable;
-        P.fillRect(Band, Tint);
+        P.fillRect(Selected, Tint);
     }
     if (!fFindPattern || !fFindPattern->IsValid() || Text.isEmpty())
         return;

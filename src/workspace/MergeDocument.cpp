@@ -219,7 +219,9 @@ void TMergeDocument::Rewrite(int Start, int Length, const QStringList &Lines, in
         const bool line = k < lines || Pad;
         block.AddLineInfo(k < lines ? Lines[k] : QString(), line ? quint32(number + k) : 0, color);
     }
-    const bool conflict = ConflictAt(Start) >= 0;
+    bool conflict = false;
+    for (const TThreeWayBlock &c : fConflicts)
+        conflict = conflict || (c.Start < Start + Length && Start < c.Start + c.Length);
     const bool resized = Height != Length;
     const bool amend = Coalesce && !resized && fHistory.CanUndo() && fTypingRow == Start &&
                        fTypingState == fHistory.State();
@@ -241,22 +243,31 @@ void TMergeDocument::Rewrite(int Start, int Length, const QStringList &Lines, in
                 other->ReplaceRows(Start, Length, rows, 0, Height);
             }
     }
+    // A block's edge inside the rewritten rows goes to their end, so that the block holding
+    // their first row takes them all and the blocks stay in order: a selection or a join may
+    // run over the edge of a block.
     const int delta = Height - Length;
+    const auto moved = [&](int Edge) {
+        return Edge <= Start ? Edge : Edge >= Start + Length ? Edge + delta : Start + Height;
+    };
+    bool blocksMoved = false;
     for (std::vector<TThreeWayBlock> *blocks : {&fBlocks, &fConflicts})
         for (TThreeWayBlock &b : *blocks) {
-            if (b.Start >= Start + Length)
-                b.Start += delta;
-            else if (b.Start <= Start && Start + Length <= b.Start + b.Length)
-                b.Length += delta;
+            const int start = moved(b.Start), length = moved(b.Start + b.Length) - start;
+            blocksMoved = blocksMoved || start != b.Start || length != b.Length;
+            b.Start = start;
+            b.Length = length;
         }
     if (amend)
         fHistory.AmendLast(fRows, FocusNow());
     else
         fHistory.End(fRows, FocusNow(), Height, others);
-    if (resized) {
+    // Undoing or redoing the step puts the blocks back and, when rows came or went, shows
+    // the sides again.
+    if (blocksMoved || resized)
         fMovedBlocks[fHistory.State()] = {before, {fBlocks, fConflicts}};
+    if (resized)
         ++fLayout;
-    }
     fTypingRow = Typed && !resized ? Start : -1;
     fTypingState = fHistory.State();
     fSaveState.Changed(fHistory.State());
@@ -290,6 +301,25 @@ QPoint TMergeDocument::Join(int Row, bool WithAbove)
     const QString head = text(first);
     Rewrite(first, 2, {head + text(first + 1)}, NeededHeight(first, 2, 1), false, true, false);
     return {int(head.size()), first};
+}
+
+QPoint TMergeDocument::Replace(int Row, int Column, int EndRow, int EndColumn, const QString &Text)
+{
+    if (Row < 0 || EndRow < Row || EndRow >= fRows.Count())
+        return {Column, Row};
+    const auto text = [this](int r) {
+        return fRows.LineNum(r) != 0 ? fRows.Text(r).ToString() : QString();
+    };
+    const QString head = text(Row), tail = text(EndRow);
+    Column = std::clamp(Column, 0, int(head.size()));
+    EndColumn = std::clamp(EndColumn, Row == EndRow ? Column : 0, int(tail.size()));
+    const QStringList lines = (head.left(Column) + Text + tail.mid(EndColumn)).split(u'\n');
+    const int length = EndRow - Row + 1;
+    Rewrite(Row, length, lines, NeededHeight(Row, length, int(lines.size())), false, true, false);
+    const qsizetype lastBreak = Text.lastIndexOf(u'\n');
+    const int column =
+        lastBreak < 0 ? Column + int(Text.size()) : int(Text.size() - lastBreak - 1);
+    return {column, Row + int(lines.size()) - 1};
 }
 
 const TThreeWayBlock *TMergeDocument::BlockAt(int Start, int Length) const
@@ -346,7 +376,8 @@ std::vector<bool> TMergeDocument::Resolved() const
     // it, and taking the step back gives the conflict's colour back.
     std::vector<bool> resolved;
     for (const TThreeWayBlock &c : fConflicts) {
-        bool touched = false;
+        // A conflict whose rows were all edited away is resolved.
+        bool touched = c.Length == 0;
         for (int r = c.Start; r < c.Start + c.Length && !touched; ++r)
             touched = fRows.ColorIndex(r) != csThreeWayConflict;
         resolved.push_back(touched);

@@ -95,6 +95,11 @@ public:
     // Backspace at the start of a line (WithAbove) or Delete at its end: the line and the
     // one above (below) become one. Returns where the caret goes, at the join.
     QPoint Join(int Row, bool WithAbove);
+    // A selection of the merged text, from character Column of row Row to character
+    // EndColumn of row EndRow (not before it), replaced by Text as one step of its own;
+    // filler rows inside it are no lines and go with it. Returns where the caret goes, just
+    // after Text.
+    QPoint Replace(int Row, int Column, int EndRow, int EndColumn, const QString &Text);
     // Counts the steps, undos and redos that changed how many rows there are: a view of the
     // sides' or the base's rows shows them again when it changes.
     std::uint64_t Layout() const { return fLayout; }

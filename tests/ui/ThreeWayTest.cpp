@@ -15,10 +15,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 
-namespace {
+namespace
+{
 
 struct TTriple {
     const char *name;
@@ -119,8 +120,8 @@ TEST_F(ThreeWayTest, ColoursAndLegendBelongToAThreeWayMergeOnly)
     Start(base, local, remote);
     // The three-way commands show; the ignore options, which would drop the merge, are off.
     form->ActionListUpdate();
-    for (QAction *action : {A().actNextConflict, A().actTakeLocalFirst, A().actShowBase,
-                            A().actConflictColor})
+    for (QAction *action :
+         {A().actNextConflict, A().actTakeLocalFirst, A().actShowBase, A().actConflictColor})
         EXPECT_TRUE(action->isVisible()) << action->text().toStdString();
     EXPECT_FALSE(A().actIgnoreCase->isEnabled());
     EXPECT_FALSE(A().actIgnoreBlanks->isEnabled());
@@ -244,9 +245,8 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
     EXPECT_TRUE(A().actShowBase->isChecked());
     EXPECT_TRUE(View(3)->isHidden());
     EXPECT_TRUE(base->isVisible());
-    EXPECT_EQ(RowsText(base->Lines()).mid(0, 8),
-              (QStringList{"a|1|0", "b|2|4", "c|3|0", "d|4|5", "e|5|0", "f|6|7", "|0|7",
-                           "g|7|0"}));
+    EXPECT_EQ(RowsText(base->Lines()).mid(0, 8), (QStringList{"a|1|0", "b|2|4", "c|3|0", "d|4|5",
+                                                              "e|5|0", "f|6|7", "|0|7", "g|7|0"}));
     EXPECT_EQ(base->Lines().Count(), View(1)->Lines().Count());
     EXPECT_EQ(form->lblMergeFormat->text(), "Base, read only: " + LxDisplayPath(basePath));
     View(1)->VScroll(TDiffControl::sbPageDown);
@@ -259,8 +259,8 @@ TEST_F(ThreeWayTest, BaseShownOnDemandInPlaceOfTheMergeView)
     View(1)->setFocus();
     Press(1, 1);
     form->ActionListUpdate();
-    for (QAction *command : {A().actMergeFocusedText, A().actEditFocusedText,
-                             A().actTakeLocalFirst, A().actUndo})
+    for (QAction *command :
+         {A().actMergeFocusedText, A().actEditFocusedText, A().actTakeLocalFirst, A().actUndo})
         EXPECT_FALSE(command->isEnabled()) << command->text().toStdString();
     DoubleClick(1, 1); // a double click on a side takes nothing either
     EXPECT_EQ(Rows(3), merged);
@@ -308,8 +308,7 @@ TEST_F(ThreeWayTest, EdgeTriplesAreSavedAsGitMergesThem)
         {"LOCAL and REMOTE alike", "a\nb\n", "a\nX\n", "a\nX\n"},
         {"no final breaks", "a\nb", "a\nL", "a\nR"},
         {"LOCAL drops the final break", "a\nb\n", "a\nb", "a\nb\n"},
-        {"CR LF", "a\r\nb\r\nc\r\nd\r\n", "a\r\nL\r\nc\r\nd\r\n",
-         "a\r\nR\r\nc\r\nD\r\n"},
+        {"CR LF", "a\r\nb\r\nc\r\nd\r\n", "a\r\nL\r\nc\r\nd\r\n", "a\r\nR\r\nc\r\nD\r\n"},
     };
     const QString merged = dir.filePath("merged.txt");
     for (const TTriple &t : triples) {
@@ -549,7 +548,8 @@ TEST_F(ThreeWayTest, WhatWillBeSavedIsSeenAndTakenByOneKey)
     QTest::keyClick(form.get(), Qt::Key_B, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Status(), "Conflicts: 0 of 2 unresolved");
     EXPECT_EQ(View(3)->Lines().ColorIndex(second.Start), csThreeWayTookBase);
-    EXPECT_EQ(Lines(3), (QStringList{"r1", "r2", "a", "b", "C2", "d", "e", "f", "f", "f", "g", "h"}));
+    EXPECT_EQ(Lines(3),
+              (QStringList{"r1", "r2", "a", "b", "C2", "d", "e", "f", "f", "f", "g", "h"}));
     // Undone, the conflict is open again and looks it.
     ASSERT_TRUE(Run(A().actUndo));
     EXPECT_EQ(View(3)->Lines().ColorIndex(second.Start), csThreeWayConflict);
@@ -562,7 +562,8 @@ TEST_F(ThreeWayTest, WhatWillBeSavedIsSeenAndTakenByOneKey)
     EXPECT_TRUE(pane->isVisible());
     EXPECT_TRUE(View(3)->isVisible());
     EXPECT_EQ(pane->Lines().Count(), View(3)->Lines().Count());
-    EXPECT_EQ(MergedText(pane->Lines()), (QStringList{"a", "b", "c", "d", "e", "f", "f", "f", "g", "h"}));
+    EXPECT_EQ(MergedText(pane->Lines()),
+              (QStringList{"a", "b", "c", "d", "e", "f", "f", "f", "g", "h"}));
     View(3)->SetTopVisibleLine(3);
     EXPECT_EQ(pane->TopVisibleLine(), View(3)->TopVisibleLine());
     QTest::keyClick(form.get(), Qt::Key_F7);
@@ -660,4 +661,90 @@ TEST_F(ThreeWayTest, TypingInTheMergedPaneIsSaved)
     form->OutputFileName = path;
     ASSERT_TRUE(Run(A().actSaveMerged));
     EXPECT_EQ(ReadBytes(path), "a!\nLocalmor\nc\n");
+}
+
+TEST_F(ThreeWayTest, TypedIntoTheMergedPaneSelectsCutsAndPastesCharacters)
+{
+    Start("a\nb\nc\n", "a\nL\nc\n", "a\nR\nc\n");
+    const int conflict = form->MergeDocument().Conflicts()[0].Start;
+    TDiffControl *merged = View(3);
+    merged->setFocus();
+    // Not yet typed into: Shift+Down selects whole rows, as in the sides.
+    merged->SetCaret(0, 0);
+    QTest::keyClick(merged, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_TRUE(merged->Selection().Active);
+    EXPECT_EQ(merged->SelectedText(), "a\nL");
+
+    merged->SetCaret(conflict, 1);
+    QTest::keyClicks(merged, "ocal");
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(merged, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(merged->SelectedText(), "cal");
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(merged, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "cal");
+
+    // The selected characters alone are painted in the highlight, not the row past them.
+    const auto pixel = [merged](int row, int column) {
+        std::vector<int> offsets;
+        EXPECT_TRUE(merged->GetCharOffsets(merged->Lines().Strings(row), offsets));
+        const QImage image = merged->viewport()->grab().toImage();
+        return image.pixelColor(merged->Geometry().TextLeft() + offsets[size_t(column)] + 1,
+                                merged->Geometry().RowTop(row));
+    };
+    const QColor plain = pixel(conflict, 0);
+    EXPECT_NE(pixel(conflict, 3), plain);
+    EXPECT_EQ(merged->viewport()->grab().toImage().pixelColor(merged->viewport()->width() - 3,
+                                                              merged->Geometry().RowTop(conflict)),
+              plain);
+
+    // Typing replaces the selection, one step of its own.
+    QTest::keyClicks(merged, "k");
+    EXPECT_EQ(Lines(3), (QStringList{"a", "Lok", "c"}));
+    form->ActionListUpdate();
+    QTest::keyClick(merged, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Lines(3), (QStringList{"a", "Local", "c"}));
+
+    // A mouse drag from the end of the first line to the start of the last, across lines.
+    const auto at = [merged](int row, int column) {
+        std::vector<int> offsets;
+        EXPECT_TRUE(merged->GetCharOffsets(merged->Lines().Strings(row), offsets));
+        return QPoint(merged->Geometry().TextLeft() + offsets[size_t(column)] + 1,
+                      merged->Geometry().RowTop(row) + merged->LineHeight() / 2);
+    };
+    const int last = conflict + form->MergeDocument().Conflicts()[0].Length; // "c"
+    QTest::mousePress(merged->viewport(), Qt::LeftButton, {}, at(0, 1));
+    QMouseEvent move(QEvent::MouseMove, at(last, 0), merged->viewport()->mapToGlobal(at(last, 0)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(merged->viewport(), &move);
+    QTest::mouseRelease(merged->viewport(), Qt::LeftButton, {}, at(last, 0));
+    EXPECT_EQ(merged->SelectedText(), "\nLocal\n");
+    QTest::keyClick(merged, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\nLocal\n");
+    EXPECT_EQ(Lines(3), (QStringList{"ac"}));
+    EXPECT_EQ(View(1)->Lines().Count(), merged->Lines().Count());
+
+    // Ctrl+V over a selection; Backspace removes one.
+    clipboard = QGuiApplication::clipboard()->text();
+    QTest::keyClick(merged, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(merged, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Lines(3), (QStringList{"", "Local", "c"}));
+    // Shift+Up row by row, filler rows too, until the pasted lines are selected.
+    for (int k = 0; k < 5 && merged->SelectedText() != "\nLocal\n"; ++k)
+        QTest::keyClick(merged, Qt::Key_Up, Qt::ShiftModifier);
+    QTest::keyClick(merged, Qt::Key_Backspace);
+    EXPECT_EQ(Lines(3), (QStringList{"c"}));
+    // Each was one step: back to before the cut.
+    for (int k = 0; k < 3; ++k) {
+        form->ActionListUpdate();
+        QTest::keyClick(merged, Qt::Key_Z, Qt::ControlModifier);
+    }
+    EXPECT_EQ(Lines(3), (QStringList{"a", "Local", "c"}));
+    form->ActionListUpdate();
+    QTest::keyClick(merged, Qt::Key_Z, Qt::ShiftModifier | Qt::ControlModifier);
+
+    const QString path = dir.filePath("merged.txt");
+    form->OutputFileName = path;
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(path), "ac\n");
 }

@@ -224,3 +224,46 @@ TEST(MergeDocument, TypingEditsTheMergedTextInOneHistory)
         ASSERT_NE(doc.Redo(), nullptr);
     EXPECT_EQ(doc.Bytes(), "ax\r\ny\r\nz\r\nL12\r\nc\r\n");
 }
+
+TEST(MergeDocument, ASelectionReplacedIsOneStepAndMayRunOverBlocks)
+{
+    TMergeDocument doc;
+    BeginThreeWay(doc, Read("a\nb\nc\nd\n"), Read("a\nL\nc\nd\n"), Read("a\nR\nc\nd\n"));
+    ASSERT_EQ(doc.Conflicts().size(), 1u);
+    const int conflict = doc.Conflicts()[0].Start;
+    const int after = conflict + doc.Conflicts()[0].Length; // the row of "c"
+    const auto blocksInOrder = [&doc] {
+        int next = 0;
+        for (const TThreeWayBlock &b : doc.Blocks()) {
+            if (b.Start < next || b.Length < 0)
+                return false;
+            next = b.Start + b.Length;
+        }
+        return next <= doc.Rows().Count();
+    };
+    ASSERT_TRUE(blocksInOrder());
+
+    doc.Type(conflict, 1, 0, "12");
+    // Typed over within the line: a step of its own, not one with the typing before it.
+    EXPECT_EQ(doc.Replace(conflict, 1, conflict, 2, "x\ny"), QPoint(1, conflict + 1));
+    EXPECT_EQ(doc.Bytes(), "a\nLx\ny2\nc\nd\n");
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.Bytes(), "a\nL12\nc\nd\n");
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.ConflictsLeft(), 1);
+
+    // From inside the first line to inside the line after the conflict: the conflict's
+    // rows go, which resolves it, and the blocks still stand in order over every row.
+    EXPECT_EQ(doc.Replace(0, 1, after, 1, "-"), QPoint(2, 0));
+    EXPECT_EQ(doc.Bytes(), "a-\nd\n");
+    EXPECT_EQ(doc.ConflictsLeft(), 0);
+    EXPECT_EQ(doc.LocalRows().Count(), doc.Rows().Count());
+    EXPECT_EQ(doc.BaseRows().Count(), doc.Rows().Count());
+    EXPECT_TRUE(blocksInOrder());
+    ASSERT_NE(doc.Undo(), nullptr);
+    EXPECT_EQ(doc.ConflictsLeft(), 1);
+    EXPECT_EQ(doc.Conflicts()[0].Start, conflict);
+    EXPECT_TRUE(blocksInOrder());
+    ASSERT_NE(doc.Redo(), nullptr);
+    EXPECT_EQ(doc.Bytes(), "a-\nd\n");
+}
