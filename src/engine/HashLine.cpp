@@ -10,20 +10,12 @@
 #include <algorithm>
 #include <bit>
 
-namespace {
+namespace
+{
 
 // Units widened or filtered per CRC call: a line of up to this many costs one call, and
 // the buffer stays on the stack.
 constexpr qsizetype csChunk = 256;
-
-char16_t LowerUnit(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-    if (QChar::isSurrogate(c))
-        return c;
-    return QChar(c).toLower().unicode();
-}
 
 uint32_t HashUnits(uint32_t crc, const char16_t *units, qsizetype count)
 {
@@ -49,9 +41,9 @@ uint32_t HashFiltered(const TUnit *src, qsizetype size, bool IgnoreCase, bool Ig
     qsizetype n = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = char16_t(src[i]);
-        if (IgnoreBlanks && (c == u'\t' || c == u' '))
+        if (IgnoreBlanks && HashLineBlank(c))
             continue;
-        buffer[n++] = IgnoreCase ? LowerUnit(c) : c;
+        buffer[n++] = IgnoreCase ? HashLineLowerUnit(c) : c;
         if (n == csChunk) {
             crc = HashUnits(crc, buffer, n);
             n = 0;
@@ -61,6 +53,15 @@ uint32_t HashFiltered(const TUnit *src, qsizetype size, bool IgnoreCase, bool Ig
 }
 
 } // namespace
+
+char16_t HashLineLowerUnit(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+    if (QChar::isSurrogate(c))
+        return c;
+    return QChar(c).toLower().unicode();
+}
 
 uint32_t HashLine(QStringView Line, bool IgnoreCase, bool IgnoreBlanks)
 {

@@ -18,3 +18,12 @@ inline uint32_t HashLine(const QString &Line, bool IgnoreCase, bool IgnoreBlanks
 {
     return HashLine(QStringView(Line), IgnoreCase, IgnoreBlanks);
 }
+
+// The folding HashLine applies to one code unit, for code that compares lines as HashLine
+// sees them: IgnoreCase lower-cases a unit (QChar::toLower; surrogates stay as they are),
+// IgnoreBlanks drops the units this answers true for.
+char16_t HashLineLowerUnit(char16_t C);
+inline bool HashLineBlank(char16_t C)
+{
+    return C == u'\t' || C == u' ';
+}

@@ -115,9 +115,7 @@ TContentOutcome CompareFileBytes(const QByteArray &Path1, const QByteArray &Path
 namespace
 {
 
-// A line as the comparison's options see it: without tabs and spaces for Ignore Blank
-// Space, lower-cased a code unit at a time for Ignore Case (surrogates stay as they are),
-// as HashLine folds it.
+// A line as the comparison's options see it, folded unit by unit as HashLine folds it.
 QString Folded(const QString &Line, bool IgnoreCase, bool IgnoreBlanks)
 {
     if (!IgnoreCase && !IgnoreBlanks)
@@ -125,9 +123,9 @@ QString Folded(const QString &Line, bool IgnoreCase, bool IgnoreBlanks)
     QString Out;
     Out.reserve(Line.size());
     for (QChar C : Line) {
-        if (IgnoreBlanks && (C == u' ' || C == u'\t'))
+        if (IgnoreBlanks && HashLineBlank(C.unicode()))
             continue;
-        Out += IgnoreCase && !C.isSurrogate() ? C.toLower() : C;
+        Out += IgnoreCase ? QChar(HashLineLowerUnit(C.unicode())) : C;
     }
     return Out;
 }

@@ -23,6 +23,7 @@
 
 #include "BytePrints.h"
 #include "Diff.h"
+#include "HashLine.h"
 
 #include <QHash>
 #include <QRandomGenerator>
@@ -53,22 +54,6 @@ constexpr qsizetype csRun = 256;
 // in the second-level cache.
 constexpr qsizetype csPartLines = 32 * 1024;
 
-// HashLine's per-unit lower-casing, which the comparison follows to the unit: the two must
-// call the same lines equal.
-char16_t LowerUnit(char16_t c)
-{
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-    if (QChar::isSurrogate(c))
-        return c;
-    return QChar(c).toLower().unicode();
-}
-
-bool IsBlank(char16_t c)
-{
-    return c == u'\t' || c == u' ';
-}
-
 // Calls F with the line's code units (char16_t or Latin-1 bytes) and their count.
 template <typename TFunc> decltype(auto) VisitUnits(TLineView Line, TFunc &&F)
 {
@@ -84,15 +69,15 @@ bool SameUnits(const TA *A, qsizetype SizeA, const TB *B, qsizetype SizeB, bool 
     qsizetype i = 0, j = 0;
     for (;;) {
         if (IgnoreBlanks) {
-            while (i < SizeA && IsBlank(A[i]))
+            while (i < SizeA && HashLineBlank(A[i]))
                 ++i;
-            while (j < SizeB && IsBlank(B[j]))
+            while (j < SizeB && HashLineBlank(B[j]))
                 ++j;
         }
         if (i == SizeA || j == SizeB)
             return i == SizeA && j == SizeB;
         const char16_t a = A[i++], b = B[j++];
-        if (a != b && (!IgnoreCase || LowerUnit(a) != LowerUnit(b)))
+        if (a != b && (!IgnoreCase || HashLineLowerUnit(a) != HashLineLowerUnit(b)))
             return false;
     }
 }
@@ -120,10 +105,10 @@ void AppendFolded(TLineView Line, bool IgnoreCase, bool IgnoreBlanks, QByteArray
     VisitUnits(Line, [&](const auto *Units, qsizetype Size) {
         for (qsizetype i = 0; i < Size; ++i) {
             char16_t c = Units[i];
-            if (IgnoreBlanks && IsBlank(c))
+            if (IgnoreBlanks && HashLineBlank(c))
                 continue;
             if (IgnoreCase)
-                c = LowerUnit(c);
+                c = HashLineLowerUnit(c);
             Out.append(char(c & 0xFF)).append(char(c >> 8));
         }
     });
