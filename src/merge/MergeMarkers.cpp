@@ -141,30 +141,7 @@ private:
     QByteArray fOut;
 };
 
-// The merged text as lines.
-class TLinesWriter
-{
-public:
-    explicit TLinesWriter(const TMergeInput &Input) : fInput(Input) {}
-    void OpenConflict(const TMergeRegion &) {}
-    void Lines(int t, int Start, int Count, bool)
-    {
-        for (int i = Start; i < Start + Count; ++i)
-            fOut << fInput.Lines[t].Line(i).ToString();
-    }
-    void Marker(char c, const QString *Label)
-    {
-        fOut << (Label ? QString(7, QChar(c)) + ' ' + *Label : QString(7, QChar(c)));
-    }
-    QStringList Take() { return std::move(fOut); }
-
-private:
-    const TMergeInput &fInput;
-    QStringList fOut;
-};
-
-// One walk over the regions for both writers: the order of the parts of a conflict is
-// written down once.
+// One walk over the regions: the order of the parts of a conflict is written down once.
 template <typename TWriter, typename TLabel>
 void WriteRegions(TWriter &out, const std::vector<TMergeRegion> &Regions, TMergeStyle Style,
                   const std::array<TLabel, 3> &Labels)
@@ -214,12 +191,4 @@ void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &
     TMergedWriter out(Input, Form, &Sink);
     WriteRegions(out, Regions, Style, Form.Labels);
     out.Flush();
-}
-
-QStringList MergedTextLines(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
-                            TMergeStyle Style, const std::array<QString, 3> &Labels)
-{
-    TLinesWriter out(Input);
-    WriteRegions(out, Regions, Style, Labels);
-    return out.Take();
 }

@@ -5,7 +5,6 @@
 #include "Merge3.h"
 
 #include <QByteArray>
-#include <QStringList>
 
 #include <functional>
 
@@ -34,8 +33,3 @@ QByteArray MergedTextBytes(const TMergeInput &Input, const std::vector<TMergeReg
 void WriteMergedText(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
                      TMergeStyle Style, const TMergedForm &Form,
                      const std::function<void(QByteArrayView)> &Sink);
-
-// The same text as lines (conflict markers as lines of their own), for a caller that
-// writes lines its own way.
-QStringList MergedTextLines(const TMergeInput &Input, const std::vector<TMergeRegion> &Regions,
-                            TMergeStyle Style, const std::array<QString, 3> &Labels);
