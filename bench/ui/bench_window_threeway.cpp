@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -141,6 +142,19 @@ public:
         return Ms(NowNs() - t0);
     }
 
+    // A key pressed in the merged pane, as a person's arrives, until the window has
+    // painted; the longest wait of the event loop meanwhile.
+    double Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
+    {
+        TDiffControl *view = fForm->DiffControlMerge;
+        const int64_t t0 = NowNs();
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(view, &press);
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return fProbe.WorstGapMs(t0, NowNs());
+    }
+
     TLxZurediViveForm &Form() { return *fForm; }
     void Stop() { fProbe.Stop(); }
 
@@ -180,6 +194,40 @@ void RunActions(ThreeWayRun &run, int rounds)
     Row("wheel notch, all three panes painted", wheel);
     std::printf("  status after the rounds: \"%s\"\n",
                 qPrintable(run.Form().StatusBar1->PanelText(3)));
+}
+
+// Typing in the merged pane of the window left by the last start: a character (a step of
+// its own, then one that goes on with it), Enter (every pane gains a row), a paste of
+// 100,000 lines (Ctrl+V) and its undo (Ctrl+Z), each where a person waits on it.
+void RunTyping(ThreeWayRun &run, int rounds)
+{
+    TLxZurediViveForm &form = run.Form();
+    QString paste;
+    for (int i = 0; i < 100'000; ++i)
+        paste += QStringLiteral("pasted line %1\n").arg(i);
+    form.ClipboardText = [&paste] { return paste; };
+    TDiffControl *merged = form.DiffControlMerge;
+    merged->setFocus();
+    std::vector<double> first, onward, enter, pasted, undone;
+    for (int r = 0; r < rounds; ++r) {
+        const int row = merged->Lines().Count() / 3 + r * 997;
+        merged->SetCaret(row, 0);
+        first.push_back(run.Key(Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        onward.push_back(run.Key(Qt::Key_Y, Qt::NoModifier, QStringLiteral("y")));
+        enter.push_back(run.Key(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+        pasted.push_back(run.Key(Qt::Key_V, Qt::ControlModifier));
+        form.ActionListUpdate(); // the idle pass between two keys
+        undone.push_back(run.Key(Qt::Key_Z, Qt::ControlModifier));
+        form.ActionListUpdate();
+    }
+    std::printf("\ntyping in the merged pane, %d merged rows, worst wait of the event loop, "
+                "%d rounds (goals: a key 16 ms, a paste and its undo 50 ms):\n",
+                merged->Lines().Count(), rounds);
+    Row("a character typed (a step of its own)", first);
+    Row("a character typed on in the same line", onward);
+    Row("Enter (every pane gains a row)", enter);
+    Row("paste of 100,000 lines (Ctrl+V)", pasted);
+    Row("undo of that paste (Ctrl+Z)", undone);
 }
 
 int RunBench(const char *self, const Options &opts)
@@ -240,6 +288,7 @@ int RunBench(const char *self, const Options &opts)
                 "median %.2f (target <= 0.5); peak RSS %.0f MB\n",
                 Median(ours), Median(git), Median(ratios), double(PeakRssKb()) / 1024);
     RunActions(*last, 10);
+    RunTyping(*last, 10);
     last->Stop();
     QFile::remove(commandLine.Output);
     return 0;

@@ -1,10 +1,9 @@
 // Typing in the merged text of a merge of 1,000,000 lines, below the window: a key typed
 // into a line (a step of its own, and one that goes on with the typing before it), Enter
 // (the block grows, every list gains a row), a paste of 100,000 lines and its undo, on the
-// merge document the window forwards its keys to. After each step that changed the count
-// of rows the sides' and the base's rows are shared with lists of their own, as the
-// window's views share them, so that the next such step pays for copying them as it does
-// in the window. The window adds painting the rows on screen to each.
+// merge document the window forwards its keys to. The window's views show the document's
+// own lists, so no list is copied for them; the window adds painting the rows on screen to
+// each (bench_window_threeway times the keys in the window).
 //
 //   bench_merge_typing [LINES] [ROUNDS]
 //
@@ -57,15 +56,6 @@ int main(int argc, char **argv)
     QString paste;
     for (int i = 0; i < 100'000; ++i)
         paste += QStringLiteral("pasted line %1\n").arg(i);
-    // The rows the window's views hold: side 1, side 2, the base and the base pane.
-    TDiffLines shown[4];
-    const auto show = [&] {
-        shown[0].Assign(doc.LocalRows());
-        shown[1].Assign(doc.RemoteRows());
-        shown[2].Assign(doc.BaseRows());
-        shown[3].Assign(doc.BaseRows());
-    };
-    show();
     std::vector<double> first, onward, enter, pasted, undone;
     for (int k = 0; k < rounds; ++k) {
         const int row = 1000 + k * 997;
@@ -77,15 +67,12 @@ int main(int argc, char **argv)
         onward.push_back(NowMs() - t);
         t = NowMs();
         doc.Type(row, 2, 0, QStringLiteral("\n"));
-        show();
         enter.push_back(NowMs() - t);
         t = NowMs();
         doc.Type(row + 1, 0, 0, paste);
-        show();
         pasted.push_back(NowMs() - t);
         t = NowMs();
         doc.Undo();
-        show();
         undone.push_back(NowMs() - t);
     }
     std::printf("%d rounds:\n", rounds);

@@ -107,8 +107,10 @@ TLxZurediViveForm::~TLxZurediViveForm()
     // after them, the store last. The views let go of the changes within lines first.
     DiffControl1->SetLineChanges(nullptr, 0);
     DiffControl2->SetLineChanges(nullptr, 0);
-    // The merged rows go with the document, before the view that shows them.
-    DiffControlMerge->ShowRows(nullptr);
+    // The merge's rows go with the document, before the views that show them.
+    for (TDiffControl *view :
+         {DiffControlMerge, DiffControl1, DiffControl2, DiffControlBase, DiffControlBasePane})
+        view->ShowRows(nullptr);
     Diff.reset();
     FDefaultsMap.reset();
     IniFile1.reset();

@@ -256,6 +256,11 @@ private:
     std::uint64_t fShownLayout = 0; // the merge document's Layout the panes show
     // Shows the sides' and the base's rows anew after a step changed how many rows there are.
     void ShowMergeLayout();
+    // The side and base views show the merge document's own lists while a merge is under
+    // way, so that a step that adds a row to a million-row merge moves each list's rows
+    // once instead of copying every list the views would share with it; false: each view
+    // shows rows of its own again, as the merge left them.
+    void ShowMergeSides(bool FromDocument);
     // A key pressed in the merged pane: typing, Backspace, Delete, Enter and pasting edit the
     // merged text at the caret. False for every other key, which the view handles.
     bool MergeKey(QKeyEvent *Event);

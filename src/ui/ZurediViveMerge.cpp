@@ -102,6 +102,7 @@ void TLxZurediViveForm::actMergeFromExecute(QAction *Sender)
                  MergeTargetFor(SideLines(startSide), TextFormat(startSide),
                                 SideLines(3 - startSide), TextFormat(3 - startSide)),
                  TextFormat(startSide));
+    ShowMergeSides(true);
     // Numbered as the merged file: never more lines than rows.
     DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
     fShownLayout = fMerge.Layout();
@@ -395,19 +396,39 @@ bool TLxZurediViveForm::MergeCaretKey(QKeyEvent *Event)
     return true;
 }
 
+void TLxZurediViveForm::ShowMergeSides(bool FromDocument)
+{
+    TDiffControl *views[] = {DiffControl1, DiffControl2, DiffControlBase, DiffControlBasePane};
+    TDiffLines *lists[] = {&fMerge.LocalRows(), &fMerge.RemoteRows(), &fMerge.BaseRows(),
+                           &fMerge.BaseRows()};
+    const int count = fMerge.ThreeWay() ? 4 : 2;
+    for (int i = 0; i < 4; ++i) {
+        TDiffControl *view = views[i];
+        if (FromDocument && i < count) {
+            // The base pane stands beside the base view on the same list, whose one change
+            // handler the base view holds: ShowMergeLayout tells the pane.
+            view->ShowRows(lists[i], view != DiffControlBasePane);
+            // Rows the view kept would share the document's and make its next step copy them.
+            view->OwnRows().Clear();
+        } else if (!view->ShowsOwnRows()) {
+            view->OwnRows().Assign(view->Lines());
+            view->ShowRows(nullptr);
+        }
+    }
+    fLineChanges->SetRows(DiffControl1->Lines(), DiffControl2->Lines());
+}
+
 void TLxZurediViveForm::ShowMergeLayout()
 {
     if (fShownLayout == fMerge.Layout())
         return;
     fShownLayout = fMerge.Layout();
     // A block grew or shrank: the sides (and the base) show the document's rows again,
-    // filler rows and all, so that every pane stands row for row with the merged text.
-    DiffControl1->Lines().Assign(fMerge.LocalRows());
-    DiffControl2->Lines().Assign(fMerge.RemoteRows());
-    if (fMerge.ThreeWay()) {
-        DiffControlBase->Lines().Assign(fMerge.BaseRows());
-        DiffControlBasePane->Lines().Assign(fMerge.BaseRows());
-    }
+    // filler rows and all, so that every pane stands row for row with the merged text (a
+    // side pasted over meanwhile included).
+    ShowMergeSides(true);
+    if (fMerge.ThreeWay())
+        DiffControlBasePane->RowsChanged();
     DiffControlMerge->SetMaxLineNum(fMerge.Rows().Count());
     SyncScroll(DiffControlMerge);
     UpdateFileBmp();

@@ -51,6 +51,11 @@ void TLxZurediViveForm::ShowPlainLines(int Side, const TDiffLines *Rows)
 {
     TDiffControl *view = SideView(Side);
     view->KillFocus();
+    // A side pasted over in a merge shows its own text, not the merge's version of it.
+    if (!view->ShowsOwnRows()) {
+        view->ShowRows(nullptr);
+        fLineChanges->SetRows(DiffControl1->Lines(), DiffControl2->Lines());
+    }
     if (Rows)
         view->Lines().Assign(*Rows); // rows are shared: no copy of a million rows
     else

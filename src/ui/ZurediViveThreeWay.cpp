@@ -126,13 +126,10 @@ void TLxZurediViveForm::ShowThreeWay(const TLineStore &Base,
                     [&] { rows = LayOutThreeWay(Base, Lines1, Lines2, Regions); });
     for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge})
         view->KillFocus();
-    DiffControl1->Lines().Assign(rows.Local);
-    DiffControl2->Lines().Assign(rows.Remote);
-    DiffControlBase->Lines().Assign(rows.Base);
-    DiffControlBasePane->Lines().Assign(rows.Base);
     fMerge.BeginThreeWay(std::move(rows),
                          MergeTargetFor(Lines1, TextFormat(1), Lines2, TextFormat(2)),
                          TextFormat(1), LocalLabel, RemoteLabel, BaseLabel);
+    ShowMergeSides(true);
     ShowMergeCoding();
     fShownLayout = fMerge.Layout();
     // Numbered as the merged file: never more lines than rows.
@@ -178,6 +175,7 @@ void TLxZurediViveForm::EndThreeWay()
     DiffControlBase->Lines().Clear();
     DiffControlBasePane->Lines().Clear();
     const bool named = fMerge.ThreeWay();
+    ShowMergeSides(false);
     fMerge.End();
     if (named)
         ShowMergeNames();

@@ -78,18 +78,24 @@ TDiffControl::TDiffControl(QWidget *Parent) : QAbstractScrollArea(Parent)
 
 TDiffControl::~TDiffControl()
 {
-    fRows->OnChange = nullptr;
+    if (fWatchesRows)
+        fRows->OnChange = nullptr;
 }
 
-void TDiffControl::ShowRows(TDiffLines *Rows)
+void TDiffControl::ShowRows(TDiffLines *Rows, bool Watch)
 {
-    if (!Rows)
+    if (!Rows) {
         Rows = &fLines;
-    if (Rows == fRows)
+        Watch = true;
+    }
+    if (Rows == fRows && Watch == fWatchesRows)
         return;
-    fRows->OnChange = nullptr;
+    if (fWatchesRows)
+        fRows->OnChange = nullptr;
     fRows = Rows;
-    fRows->OnChange = [this] { LinesChanged(); };
+    fWatchesRows = Watch;
+    if (Watch)
+        fRows->OnChange = [this] { LinesChanged(); };
     LinesChanged();
 }
 

@@ -74,8 +74,16 @@ public:
     TDiffLines &Lines() { return *fRows; }
     const TDiffLines &Lines() const { return *fRows; }
     // Shows Rows, which the caller keeps alive while they are shown, in place of the
-    // rows shown now; null: the view's own rows again. The view follows their changes.
-    void ShowRows(TDiffLines *Rows);
+    // rows shown now; null: the view's own rows again. With Watch the view follows their
+    // changes itself; a list has one change handler, so a second view of the same list is
+    // told of them by whoever changes it (RowsChanged).
+    void ShowRows(TDiffLines *Rows, bool Watch = true);
+    bool ShowsOwnRows() const { return fRows == &fLines; }
+    // The view's own rows, shown or not; changing them while other rows are shown tells
+    // the view nothing.
+    TDiffLines &OwnRows() { return fLines; }
+    // The rows shown were changed where the view does not watch them.
+    void RowsChanged() { LinesChanged(); }
 
     bool UseFocusRect() const { return fUseFocusRect; }
     void SetUseFocusRect(bool Value) { fUseFocusRect = Value; }
@@ -288,6 +296,7 @@ private:
 
     TDiffLines fLines;
     TDiffLines *fRows = &fLines;
+    bool fWatchesRows = true;
     // NumberedRowsBefore(fNumberedRow) as last counted; painting asks near it again.
     mutable int fNumberedRow = 0, fNumberedCount = 0;
     int fAveCharWidth = 0;

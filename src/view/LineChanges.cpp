@@ -122,7 +122,7 @@ QColor ChangedCharsShade(const QColor &Modified, const QColor &Text)
 }
 
 TLineChanges::TLineChanges(const TDiffLines &Rows1, const TDiffLines &Rows2)
-    : fRows1(Rows1), fRows2(Rows2), fEngine(std::make_unique<TDiff>())
+    : fRows1(&Rows1), fRows2(&Rows2), fEngine(std::make_unique<TDiff>())
 {
 }
 
@@ -148,16 +148,23 @@ void TLineChanges::RowsChanged()
     fCache.clear();
 }
 
+void TLineChanges::SetRows(const TDiffLines &Rows1, const TDiffLines &Rows2)
+{
+    fRows1 = &Rows1;
+    fRows2 = &Rows2;
+    fCache.clear();
+}
+
 const TCharRanges *TLineChanges::Changed(int Side, int Row)
 {
-    if (!fEnabled || Row < 0 || Row >= fRows1.Count() || Row >= fRows2.Count())
+    if (!fEnabled || Row < 0 || Row >= fRows1->Count() || Row >= fRows2->Count())
         return nullptr;
-    if (fRows1.ColorIndex(Row) != csModified || fRows2.ColorIndex(Row) != csModified)
+    if (fRows1->ColorIndex(Row) != csModified || fRows2->ColorIndex(Row) != csModified)
         return nullptr;
     auto It = fCache.find(Row);
     if (It == fCache.end()) {
-        const QString &Text1 = fRows1.Strings(Row);
-        const QString &Text2 = fRows2.Strings(Row);
+        const QString &Text1 = fRows1->Strings(Row);
+        const QString &Text2 = fRows2->Strings(Row);
         if (Text1.size() > MaxLength || Text2.size() > MaxLength)
             return nullptr;
         if (fCache.size() >= csMaxCachedPairs)

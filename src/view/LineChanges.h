@@ -73,6 +73,9 @@ public:
     void SetOptions(bool IgnoreCase, bool IgnoreBlanks);
     // Rows of either side were replaced or changed.
     void RowsChanged();
+    // The views now show other lists (a merge's rows in place of their own); the same
+    // lifetime rule holds for them.
+    void SetRows(const TDiffLines &Rows1, const TDiffLines &Rows2);
 
     // Changed characters of row Row of side Side (1 or 2), matched now unless already
     // known. Null when off, when the row is not one of a modified pair, or when either text
@@ -82,8 +85,8 @@ public:
     int CachedPairs() const { return int(fCache.size()); }
 
 private:
-    const TDiffLines &fRows1;
-    const TDiffLines &fRows2;
+    const TDiffLines *fRows1;
+    const TDiffLines *fRows2;
     bool fEnabled = false;
     bool fIgnoreCase = false;
     bool fIgnoreBlanks = false;

@@ -129,6 +129,10 @@ public:
     const TDiffLines &LocalRows() const { return fLocal; }
     const TDiffLines &RemoteRows() const { return fRemote; }
     const TDiffLines &BaseRows() const { return fBase; }
+    // The same for a view to show, as Rows: only the document's steps change them.
+    TDiffLines &LocalRows() { return fLocal; }
+    TDiffLines &RemoteRows() { return fRemote; }
+    TDiffLines &BaseRows() { return fBase; }
     const QString &LocalLabel() const { return fLocalLabel; }
     const QString &RemoteLabel() const { return fRemoteLabel; }
     const QString &BaseLabel() const { return fBaseLabel; }

@@ -455,6 +455,22 @@ TEST_F(ThreeWayTest, MarkersKeepTheVersionsWhenASideIsPastedOver)
         EXPECT_TRUE(dialogs.boxes.empty());
         EXPECT_EQ(ReadBytes(merged), git);
     }
+    // A row typed into the merged text shows the merge's versions on the sides again, with
+    // a filler row where the merged text grew; its undo leaves the versions as they were.
+    TDiffControl *mergedPane = View(3);
+    mergedPane->setFocus();
+    mergedPane->SetCaret(0, 1);
+    QTest::keyClick(mergedPane, Qt::Key_Return);
+    for (int side : {1, 2}) {
+        SCOPED_TRACE(side);
+        ASSERT_EQ(View(side)->Lines().Count(), mergedPane->Lines().Count());
+        EXPECT_EQ(View(side)->Lines().Strings(0), "a");
+        EXPECT_EQ(View(side)->Lines().LineNum(1), 0);
+    }
+    QTest::keyClick(mergedPane, Qt::Key_Z, Qt::ControlModifier);
+    dialogs.confirmAnswers = {true};
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_EQ(ReadBytes(merged), git);
 }
 
 // The block editor shows a three-way block's lines without its filler rows, and writes
