@@ -31,6 +31,7 @@
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -288,7 +289,7 @@ int RunBench(const char *self, const Options &opts)
                 "median %.2f (target <= 0.5); peak RSS %.0f MB\n",
                 Median(ours), Median(git), Median(ratios), double(PeakRssKb()) / 1024);
     RunActions(*last, 10);
-    RunTyping(*last, 10);
+    RunTyping(*last, std::getenv("TYPING_ROUNDS") ? std::atoi(std::getenv("TYPING_ROUNDS")) : 10);
     last->Stop();
     QFile::remove(commandLine.Output);
     return 0;

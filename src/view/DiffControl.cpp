@@ -178,6 +178,11 @@ qint64 TDiffControl::LongestRowEnd() const
 {
     if (fLongestEnd >= 0)
         return fLongestEnd;
+    // A change of a few rows of a million leaves the longest row where it was: no search.
+    if (fRows->LongestKnown()) {
+        fLongestEnd = RowEnd(fRows->LongestString(), fAveCharWidth, MeasureFn());
+        return fLongestEnd;
+    }
     // LongestLength may stay above the longest row once rows were shortened.
     const qsizetype Longest = fRows->LongestLength();
     int Row = -1;

@@ -20,7 +20,8 @@ quint32 PackWord(quint32 LineNum, quint32 ClrIndex)
 
 TDiffLines::TDiffLines(const TDiffLines &Other)
     : fTexts(Other.fTexts), fWords(Other.fWords), fStores(Other.fStores), fOwned(Other.fOwned),
-      fKeptOwned(Other.fKeptOwned), fLongest(Other.fLongest)
+      fKeptOwned(Other.fKeptOwned), fLongest(Other.fLongest), fLongestText(Other.fLongestText),
+      fLongestKnown(Other.fLongestKnown)
 {
 }
 
@@ -97,7 +98,11 @@ QString WithSymbols(QString Text)
 
 QString TDiffLines::Strings(int Index) const
 {
-    const TLineView text = Text(Index);
+    return StringOf(Text(Index));
+}
+
+QString TDiffLines::StringOf(const TLineView &text) const
+{
     if (text.IsEmpty())
         return QString();
     // Painting asks for the rows on screen at every paint, and measures kept for a row's
@@ -159,7 +164,7 @@ TDiffLines TDiffLines::Rows(int Start, int Length) const
     rows.fOwned = fOwned;
     rows.fKeptOwned = fKeptOwned;
     for (const TLineView &text : std::as_const(rows.fTexts))
-        rows.fLongest = std::max(rows.fLongest, text.Size());
+        rows.Note(text);
     return rows;
 }
 
@@ -202,8 +207,9 @@ void TDiffLines::SetRows(int Index, const TDiffLines &Source, int SourceIndex, i
     const TLineView *from = Source.fTexts.constData() + SourceIndex;
     const quint32 *fromWords = Source.fWords.constData() + SourceIndex;
     for (int i = 0; i < Length; ++i) {
+        Forget(to[i]);
         to[i] = from[i];
-        fLongest = std::max(fLongest, from[i].Size());
+        Note(from[i]);
     }
     for (int i = 0; i < Length; ++i)
         toWords[i] =
@@ -223,12 +229,15 @@ void TDiffLines::ReplaceRows(int Index, int Count, const TDiffLines &Source, int
     TLineView *to = fTexts.data() + Index;
     quint32 *toWords = fWords.data() + Index;
     for (int i = 0; i < common; ++i) {
+        Forget(to[i]);
         to[i] = Source.fTexts[SourceIndex + i];
         toWords[i] = Source.fWords[SourceIndex + i];
-        fLongest = std::max(fLongest, to[i].Size());
+        Note(to[i]);
     }
     // The rest in one move of the rows below, however many are added or taken away.
     if (Count > Length) {
+        for (int i = Index + common; i < Index + Count; ++i)
+            Forget(fTexts[i]);
         fTexts.remove(Index + common, Count - Length);
         fWords.remove(Index + common, Count - Length);
     } else if (Length > Count) {
@@ -237,7 +246,7 @@ void TDiffLines::ReplaceRows(int Index, int Count, const TDiffLines &Source, int
         for (int i = common; i < Length; ++i) {
             fTexts[Index + i] = Source.fTexts[SourceIndex + i];
             fWords[Index + i] = Source.fWords[SourceIndex + i];
-            fLongest = std::max(fLongest, fTexts[Index + i].Size());
+            Note(fTexts[Index + i]);
         }
     }
     Changed();
@@ -267,8 +276,9 @@ void TDiffLines::Keep(const TLineStore &Store)
 void TDiffLines::SetString(int Index, const QString &S)
 {
     CheckListIndex(Index);
+    Forget(fTexts[Index]);
     fTexts[Index] = Own(S);
-    fLongest = std::max(fLongest, S.size());
+    Note(fTexts[Index]);
     Changed();
 }
 
@@ -290,8 +300,9 @@ void TDiffLines::SetText(int Index, const TDiffLines &Source, int SourceIndex)
     // line of its file (and the break that ended it); its characters are never read.
     if (text.IsEmpty())
         kept = text;
+    Forget(fTexts[Index]);
     fTexts[Index] = kept;
-    fLongest = std::max(fLongest, kept.Size());
+    Note(kept);
     Changed();
 }
 
@@ -300,7 +311,7 @@ int TDiffLines::AddLineInfo(const QString &S, quint32 LineNum, quint32 ClrIndex)
     const quint32 Word = PackWord(LineNum, ClrIndex);
     fTexts.push_back(Own(S));
     fWords.push_back(Word);
-    fLongest = std::max(fLongest, S.size());
+    Note(fTexts.constLast());
     Changed();
     return Count() - 1;
 }
@@ -313,7 +324,7 @@ int TDiffLines::AddLineInfo(const TLineStore &Store, qsizetype Line, quint32 Lin
     const TLineView Text = Store.Line(Line);
     fTexts.push_back(Text);
     fWords.push_back(Word);
-    fLongest = std::max(fLongest, Text.Size());
+    Note(Text);
     Changed();
     return Count() - 1;
 }
@@ -325,7 +336,7 @@ void TDiffLines::InsertLineInfo(int Index, const QString &S, quint32 LineNum, qu
         throw EDiffListError(Index);
     fTexts.insert(Index, Own(S));
     fWords.insert(Index, Word);
-    fLongest = std::max(fLongest, S.size());
+    Note(fTexts[Index]);
     Changed();
 }
 
@@ -337,6 +348,7 @@ int TDiffLines::Add(const QString &S)
 void TDiffLines::Delete(int Index)
 {
     CheckListIndex(Index);
+    Forget(fTexts[Index]);
     fTexts.remove(Index);
     fWords.remove(Index);
     Changed();
@@ -351,6 +363,7 @@ void TDiffLines::ClearRows()
     fKeptOwned.clear();
     fWidened.clear();
     fLongest = 0;
+    fLongestKnown = false;
 }
 
 void TDiffLines::Clear()
@@ -419,6 +432,8 @@ void TDiffLines::Assign(const TDiffLines &Other)
         fWidened.clear(); // keys of stores this list may no longer hold
         fPlain.clear();
         fLongest = Other.fLongest;
+        fLongestText = Other.fLongestText;
+        fLongestKnown = Other.fLongestKnown;
     }
     Changed();
 }
@@ -429,7 +444,7 @@ void TDiffLines::Assign(const QStringList &Lines)
     fTexts.reserve(Lines.size());
     for (const QString &line : Lines) {
         fTexts.push_back(Own(line));
-        fLongest = std::max(fLongest, line.size());
+        Note(fTexts.constLast());
     }
     fWords.fill(0u, Lines.size());
     Changed();
@@ -443,7 +458,7 @@ void TDiffLines::Assign(const TLineStore &Lines)
         fStores.push_back(Lines);
     for (qsizetype i = 0; i < Lines.Count(); ++i) {
         fTexts.push_back(Lines.Line(i));
-        fLongest = std::max(fLongest, Lines.Line(i).Size());
+        Note(fTexts.constLast());
     }
     fWords.fill(0u, Lines.Count());
     Changed();

@@ -96,6 +96,11 @@ public:
     // Characters of the longest row: exact after a fill, Assign or Clear; it may stay above
     // the longest row once rows were shortened or deleted (kept cheap for big lists).
     qsizetype LongestLength() const { return fLongest; }
+    // Whether a row of LongestLength characters is known without a search: true unless the
+    // row last known to be the longest was replaced or deleted since.
+    bool LongestKnown() const { return fLongestKnown; }
+    // That row's text as Strings gives it. Prerequisites: LongestKnown().
+    QString LongestString() const { return StringOf(fLongestText); }
 
     // Appends a row whose word is ClrIndex << 28 | LineNum; returns its index.
     // ClrIndex above 15 raises EDiffControlError before anything changes. LineNum is
@@ -134,6 +139,22 @@ public:
 
 private:
     void CheckRow(int Index) const;
+    QString StringOf(const TLineView &Text) const;
+    // A row now holds Text / no longer holds Text: the longest row follows.
+    void Note(const TLineView &Text)
+    {
+        if (Text.Size() > fLongest || (!fLongestKnown && Text.Size() == fLongest)) {
+            fLongest = Text.Size();
+            fLongestText = Text;
+            fLongestKnown = true;
+        }
+    }
+    void Forget(const TLineView &Text)
+    {
+        if (fLongestKnown && Text.Data() == fLongestText.Data() &&
+            Text.Size() == fLongestText.Size())
+            fLongestKnown = false;
+    }
     void CheckListIndex(int Index) const;
     void Changed();
     void ClearRows();
@@ -161,6 +182,8 @@ private:
     // UTF-16 rows found to need no symbols: their first character.
     mutable QSet<const void *> fPlain;
     qsizetype fLongest = 0;
+    TLineView fLongestText; // a row of fLongest characters, while fLongestKnown
+    bool fLongestKnown = false;
     int fUpdateCount = 0;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString csRangeMessage = QStringLiteral("DiffControl: Index is out of range.");
@@ -198,6 +200,38 @@ TEST(DiffLines, BlocksOfRowsShareTheirCharactersAndOutliveTheirSource)
     EXPECT_THROW(Back.SetRows(0, Slice, 1, 2, true), EDiffListError);
     EXPECT_THROW(Slice.Rows(1, 2), EDiffListError);
     EXPECT_EQ(Back.Texts(), (QStringList{"own", "t2"}));
+}
+
+// The longest row is known without a search until the row known to be it goes: each way a
+// row can go, then a row as long as the longest (which is known to be one again).
+TEST(DiffLines, TheLongestRowIsKnownUntilItGoes)
+{
+    const std::function<void(TDiffLines &)> goes[] = {
+        [](TDiffLines &L) { L.Delete(1); },
+        [](TDiffLines &L) { L.SetString(1, QStringLiteral("b")); },
+        [](TDiffLines &L) { L.ReplaceRows(0, 3, TDiffLines(), 0, 0); },
+        [](TDiffLines &L) {
+            TDiffLines Other;
+            Other.Add(QStringLiteral("c"));
+            L.SetRows(1, Other, 0, 1, true);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(goes); ++i) {
+        SCOPED_TRACE(i);
+        TDiffLines Lines;
+        Lines.Assign(QStringList{"a", "longest", "mid"});
+        ASSERT_TRUE(Lines.LongestKnown());
+        EXPECT_EQ(Lines.LongestString(), "longest");
+        Lines.InsertLineInfo(0, QStringLiteral("filler"), 0, 0); // shorter: no change
+        Lines.Delete(0);
+        EXPECT_EQ(Lines.LongestString(), "longest");
+        goes[i](Lines);
+        EXPECT_FALSE(Lines.LongestKnown());
+        EXPECT_EQ(Lines.LongestLength(), 7); // stays above, as it always did
+        Lines.Add(QStringLiteral("seven!!"));
+        ASSERT_TRUE(Lines.LongestKnown());
+        EXPECT_EQ(Lines.LongestString(), "seven!!");
+    }
 }
 
 TEST(DiffLines, UpdateBracketsSendOneNotificationWhenTheOutermostCloses)
