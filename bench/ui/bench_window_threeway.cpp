@@ -2,11 +2,13 @@
 // MERGED` starts it (the same code before the window and in it), timed next to `git
 // merge-file -p` on the same files: the time from the start to the merge on screen, the
 // longest the event loop did not run meanwhile, and then the worst waits of next conflict,
-// taking a version (Ctrl+M on side 2), undo, redo and a wheel notch. The window's two-way
+// taking a version (Ctrl+M on side 2), undo, redo, a wheel notch and typing in the merged
+// pane (a character, Enter, a paste of 100,000 lines and its undo). The window's two-way
 // part of the start (StartWith) is also timed alone, so what the three-way layout adds
 // shows as the difference.
 //
-//   bench_window_threeway [--lines N] [--percent P] [--runs R] [--dir DIR]
+//   bench_window_threeway [--lines N] [--percent P] [--runs R] [--typing-rounds T]
+//                         [--dir DIR]
 //
 // Defaults: 1,000,000 lines, 0.1 % changed on each side (bench_merge_gen), 3 runs; the
 // triple is written into a fresh temporary folder unless --dir names one (files reused).
@@ -31,7 +33,6 @@
 #include <QWheelEvent>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -42,6 +43,7 @@ struct Options {
     int lines = 1'000'000;
     double percent = 0.1;
     int runs = 3;
+    int typingRounds = 10;
     QString dir;
 };
 
@@ -51,6 +53,7 @@ bool ParseArgs(int argc, char **argv, Options &opts)
                                    {{"--lines", &opts.lines},
                                     {"--percent", &opts.percent},
                                     {"--runs", &opts.runs},
+                                    {"--typing-rounds", &opts.typingRounds},
                                     {"--dir", &opts.dir}});
     opts.runs = std::max(1, opts.runs);
     return ok && opts.lines > 0;
@@ -289,7 +292,7 @@ int RunBench(const char *self, const Options &opts)
                 "median %.2f (target <= 0.5); peak RSS %.0f MB\n",
                 Median(ours), Median(git), Median(ratios), double(PeakRssKb()) / 1024);
     RunActions(*last, 10);
-    RunTyping(*last, std::getenv("TYPING_ROUNDS") ? std::atoi(std::getenv("TYPING_ROUNDS")) : 10);
+    RunTyping(*last, opts.typingRounds);
     last->Stop();
     QFile::remove(commandLine.Output);
     return 0;
@@ -301,6 +304,7 @@ int main(int argc, char **argv)
 {
     return RunWindowBench<Options>(
         argc, argv,
-        "usage: bench_window_threeway [--lines N] [--percent P] [--runs R] [--dir DIR]\n",
+        "usage: bench_window_threeway [--lines N] [--percent P] [--runs R] [--typing-rounds T] "
+        "[--dir DIR]\n",
         ParseArgs, RunBench);
 }
