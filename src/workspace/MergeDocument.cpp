@@ -313,9 +313,15 @@ QPoint TMergeDocument::Replace(int Row, int Column, int EndRow, int EndColumn, c
     const QString head = text(Row), tail = text(EndRow);
     Column = std::clamp(Column, 0, int(head.size()));
     EndColumn = std::clamp(EndColumn, Row == EndRow ? Column : 0, int(tail.size()));
-    const QStringList lines = (head.left(Column) + Text + tail.mid(EndColumn)).split(u'\n');
+    // From a filler to a filler with nothing typed leaves no line: an empty one would be
+    // a line nobody wrote.
+    const bool noLine = Text.isEmpty() && fRows.LineNum(Row) == 0 && fRows.LineNum(EndRow) == 0;
+    const QStringList lines =
+        noLine ? QStringList() : (head.left(Column) + Text + tail.mid(EndColumn)).split(u'\n');
     const int length = EndRow - Row + 1;
     Rewrite(Row, length, lines, NeededHeight(Row, length, int(lines.size())), false, true, false);
+    if (noLine)
+        return {0, Row};
     const qsizetype lastBreak = Text.lastIndexOf(u'\n');
     const int column =
         lastBreak < 0 ? Column + int(Text.size()) : int(Text.size() - lastBreak - 1);

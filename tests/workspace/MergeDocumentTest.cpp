@@ -267,3 +267,19 @@ TEST(MergeDocument, ASelectionReplacedIsOneStepAndMayRunOverBlocks)
     ASSERT_NE(doc.Redo(), nullptr);
     EXPECT_EQ(doc.Bytes(), "a-\nd\n");
 }
+
+// A selection from a filler row to a filler row, deleted, leaves fillers: no empty line
+// that nobody typed appears in the file.
+TEST(MergeDocument, FillersSelectedAndDeletedStayFillers)
+{
+    TMergeDocument doc;
+    BeginThreeWay(doc, Read("a\nb\nc\n"), Read("a\nc\n"), Read("a\nB1\nB2\nc\n"));
+    ASSERT_EQ(doc.Conflicts().size(), 1u);
+    const int conflict = doc.Conflicts()[0].Start;
+    ASSERT_EQ(doc.Rows().LineNum(conflict), 0);
+    ASSERT_EQ(doc.Rows().LineNum(conflict + 1), 0);
+    EXPECT_EQ(doc.Replace(conflict, 0, conflict + 1, 0, QString()), QPoint(0, conflict));
+    EXPECT_EQ(doc.ConflictsLeft(), 0);
+    EXPECT_EQ(doc.Bytes(), "a\nc\n");
+    EXPECT_EQ(doc.LocalRows().Count(), doc.Rows().Count());
+}
