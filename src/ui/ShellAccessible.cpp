@@ -212,6 +212,7 @@ void MakeShellAccessible(TLxZurediViveForm &Form)
         Chain(View);
     }
     Chain(Form.DiffControlMerge);
+    Chain(Form.DiffControlBasePane);
     Chain(Form.DiffControlBase);
     // The strip reads where the reader is: it changes with the current row and the focus.
     // Each view's row moves as the others follow; the strip tells only of a new position.

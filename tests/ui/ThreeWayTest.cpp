@@ -582,6 +582,10 @@ TEST_F(ThreeWayTest, WhatWillBeSavedIsSeenAndTakenByOneKey)
               (QStringList{"a", "b", "c", "d", "e", "f", "f", "f", "g", "h"}));
     View(3)->SetTopVisibleLine(3);
     EXPECT_EQ(pane->TopVisibleLine(), View(3)->TopVisibleLine());
+    // Tab goes on from the merged text to the pane beside it, as a reader moves.
+    View(3)->setFocus();
+    QTest::keyClick(View(3), Qt::Key_Tab);
+    EXPECT_EQ(form->focusWidget(), pane);
     QTest::keyClick(form.get(), Qt::Key_F7);
     EXPECT_TRUE(pane->isHidden());
 
