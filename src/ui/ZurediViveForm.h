@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QStringList>
 #include <functional>
+#include <array>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -196,6 +197,13 @@ protected:
 private:
     void CreateRegions();
     void CreateViews();
+    // Every view of text: the sides, the merged text, the base in its place and the base
+    // pane, which look alike (colours, font, tabs, whitespace).
+    std::array<TDiffControl *, 5> TextViews() const
+    {
+        return {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase,
+                DiffControlBasePane};
+    }
     void CreateMenus();
     void CreateToolBar();
     void BindCommands();

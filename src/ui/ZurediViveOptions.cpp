@@ -43,7 +43,7 @@ void TLxZurediViveForm::CreateViewOptions(QMenu *Options)
     actShowWhitespace->setObjectName("actShowWhitespace");
     actShowWhitespace->setCheckable(true);
     connect(actShowWhitespace, &QAction::toggled, this, [this](bool on) {
-        for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+        for (TDiffControl *view : TextViews())
             view->SetShowWhitespace(on);
     });
 }
@@ -51,7 +51,7 @@ void TLxZurediViveForm::CreateViewOptions(QMenu *Options)
 void TLxZurediViveForm::SetTabWidth(int Columns)
 {
     Columns = std::clamp(Columns, 1, 16);
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+    for (TDiffControl *view : TextViews())
         view->SetTabWidth(Columns);
     if (QAction *width = mnuTabWidth->findChild<QAction *>(
             QStringLiteral("actTabWidth%1").arg(Columns), Qt::FindDirectChildrenOnly))
@@ -82,7 +82,7 @@ void TLxZurediViveForm::LoadOptions()
     ini.ReadStrings("History2", History2);
     SetSplitHorizontally(Actions->actSplitHorizontally->isChecked());
 
-    for (TDiffControl *view : {DiffControl2, DiffControlMerge, DiffControlBase})
+    for (TDiffControl *view : TextViews())
         view->setFont(DiffControl1->font());
     for (int i = 1; i <= 3; ++i)
         SetLineColor(i, DiffControl1->GetColor(i));

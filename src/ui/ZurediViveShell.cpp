@@ -176,7 +176,7 @@ void TLxZurediViveForm::SetSplitHorizontally(bool SplitHorizontally)
 
 void TLxZurediViveForm::RepaintControls()
 {
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+    for (TDiffControl *view : TextViews())
         view->viewport()->update();
     UpdateFileBmp();
     pbFile->update();
@@ -203,7 +203,7 @@ void TLxZurediViveForm::SetLineColor(int Index, const QColor &Color)
 {
     // A three-way merge shows who changed a block in the line colours, under colour
     // indexes of its own (see ThreeWayRows.h), so they follow the line colours.
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase}) {
+    for (TDiffControl *view : TextViews()) {
         view->SetColor(Index, Color);
         if (Index <= 3) {
             view->SetColor(Index + csThreeWayLocal - 1, Color);
@@ -220,7 +220,7 @@ void TLxZurediViveForm::actFontExecute()
     // The stored text is made from ViewFont at close; colour and character set have no
     // counterpart in the dialog and keep what was loaded.
     ViewFont = LxFontFromQFont(font, ViewFont.Color, ViewFont.Charset);
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase})
+    for (TDiffControl *view : TextViews())
         view->setFont(font);
 }
 

@@ -582,6 +582,10 @@ TEST_F(ThreeWayTest, WhatWillBeSavedIsSeenAndTakenByOneKey)
               (QStringList{"a", "b", "c", "d", "e", "f", "f", "f", "g", "h"}));
     View(3)->SetTopVisibleLine(3);
     EXPECT_EQ(pane->TopVisibleLine(), View(3)->TopVisibleLine());
+    // Painted as the base in the merge view's place is: every row colour alike.
+    for (int colour = 1; colour < 16; ++colour)
+        EXPECT_EQ(pane->GetColor(colour), form->DiffControlBase->GetColor(colour)) << colour;
+    EXPECT_EQ(pane->font(), form->DiffControlBase->font());
     // Tab goes on from the merged text to the pane beside it, as a reader moves.
     View(3)->setFocus();
     QTest::keyClick(View(3), Qt::Key_Tab);
