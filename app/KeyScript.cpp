@@ -5,6 +5,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -31,6 +32,15 @@ QWidget *KeyTarget(QWidget *Window)
         target = Window->focusWidget() ? Window->focusWidget() : Window;
     }
     return target;
+}
+
+// While the hourglass is up the window works off its thread (a read, a save, a comparison)
+// and refuses its commands: a person waits for it to go before typing on. A box that opens
+// meanwhile asks for an answer, and gets the next key.
+bool WindowAtWork()
+{
+    const QCursor *cursor = QApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor && !QApplication::activeModalWidget();
 }
 
 // The character a key types, if any.
@@ -61,11 +71,13 @@ public:
     TKeyScript(QWidget *window, QList<QKeyCombination> keys)
         : QObject(window), fWindow(window), fKeys(std::move(keys))
     {
-        // Idle: every event the last key caused has been handled, so the next key meets
-        // the window as a person's next key would.
+        // Idle: every event the last key caused has been handled, and whatever it set to
+        // work off the window's thread has ended, so the next key meets the window as a
+        // person's next key would. The waits of that work fall idle too; they type nothing,
+        // and the idle moment after it ends types the key.
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                 this, [this] {
-                    if (fScheduled)
+                    if (fScheduled || WindowAtWork())
                         return;
                     fScheduled = true;
                     QTimer::singleShot(0, this, [this] { TypeNext(); });
@@ -76,16 +88,16 @@ private:
     void TypeNext()
     {
         fScheduled = false;
-        if (fKeys.isEmpty())
+        if (fKeys.isEmpty() || WindowAtWork())
             return;
         const QKeyCombination key = fKeys.takeFirst();
         QWidget *target = KeyTarget(fWindow);
         const QString text = KeyText(key);
         const Qt::KeyboardModifiers mods = key.keyboardModifiers();
         QPointer<QWidget> guard(target);
-        // A key may run a nested event loop (a read, a dialog) in which the next keys are
-        // typed; the script must outlive every key still being handled, so only the
-        // outermost key lets it go, and only once the last key has been typed.
+        // A key may run a nested event loop (a dialog) in which the next keys are typed;
+        // the script must outlive every key still being handled, so only the outermost key
+        // lets it go, and only once the last key has been typed.
         QPointer<TKeyScript> self(this);
         ++fTyping;
         // Not spontaneous: the application offers it to the shortcuts first, as it does

@@ -2,8 +2,9 @@
 // MERGED` starts it (the same code before the window and in it), timed next to `git
 // merge-file -p` on the same files: the time from the start to the merge on screen, the
 // longest the event loop did not run meanwhile, and then the worst waits of next conflict,
-// taking a version (Ctrl+M on side 2), undo, redo, a wheel notch and typing in the merged
-// pane (a character, Enter, a paste of 100,000 lines and its undo). The window's two-way
+// taking a version (Ctrl+M on side 2), undo, redo, a wheel notch, a save with conflicts
+// left from the "Yes" to its question to the file written, and typing in the merged pane
+// (a character, Enter, a paste of 100,000 lines and its undo). The window's two-way
 // part of the start (StartWith) is also timed alone, so what the three-way layout adds
 // shows as the difference.
 //
@@ -29,6 +30,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
@@ -128,6 +131,25 @@ public:
         QApplication::sendPostedEvents();
         QApplication::processEvents();
         return fProbe.WorstGapMs(t0, NowNs());
+    }
+
+    // Ctrl+S with conflicts left, answered as a person answers the question it asks: Yes,
+    // clicked once the box has been up a moment. The longest wait of the event loop from
+    // the click to the save finished and the window painted (ms); -1 when nothing asked.
+    double SaveWithMarkers()
+    {
+        int64_t yes = 0;
+        QTimer::singleShot(100, fForm.get(), [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                yes = NowNs();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        if (!fForm->Actions->Execute(fForm->Actions->actSaveMerged))
+            std::printf("  warning: actSaveMerged did not run\n");
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        return yes ? fProbe.WorstGapMs(yes, NowNs()) : -1;
     }
 
     // One wheel notch on the merge pane until all three panes have painted (ms).
@@ -234,6 +256,36 @@ void RunTyping(ThreeWayRun &run, int rounds)
     Row("undo of that paste (Ctrl+Z)", undone);
 }
 
+// Rounds of saves with conflicts left, Yes to "N conflicts are not resolved. Save with
+// conflict markers?": before each, a version is taken while more than one conflict is left,
+// and a step undone while none is.
+void RunMarkerSaves(ThreeWayRun &run, int rounds)
+{
+    TActionList &act = *run.Form().Actions;
+    std::vector<double> save;
+    for (int r = 0; r < rounds; ++r) {
+        if (run.Form().ThreeWayConflictsLeft() > 1) {
+            run.Act(act.actNextUnresolved);
+            run.Act(act.actTakeRemote);
+        }
+        while (run.Form().ThreeWayConflictsLeft() == 0 && act.actUndo->isEnabled())
+            run.Act(act.actUndo);
+        const double wait = run.SaveWithMarkers();
+        if (wait < 0) {
+            std::printf("  warning: the save asked nothing\n");
+            return;
+        }
+        save.push_back(wait);
+    }
+    if (save.empty())
+        return;
+    std::printf("\nworst wait of the event loop, %zu saves with conflicts left (%d at the last):\n",
+                save.size(), run.Form().ThreeWayConflictsLeft());
+    Row("from \"Yes\" to saved (goal: worst of 10 < 50)", save);
+    std::printf("  status after the saves: \"%s\"\n",
+                qPrintable(run.Form().StatusBar1->PanelText(3)));
+}
+
 int RunBench(const char *self, const Options &opts)
 {
     QTemporaryDir temp;
@@ -292,6 +344,7 @@ int RunBench(const char *self, const Options &opts)
                 "median %.2f (target <= 0.5); peak RSS %.0f MB\n",
                 Median(ours), Median(git), Median(ratios), double(PeakRssKb()) / 1024);
     RunActions(*last, 10);
+    RunMarkerSaves(*last, 10);
     RunTyping(*last, opts.typingRounds);
     last->Stop();
     QFile::remove(commandLine.Output);

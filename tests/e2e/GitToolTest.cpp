@@ -86,9 +86,9 @@ TEST_F(GitTool, MergetoolResolvesAConflictOnlyWhenSaved)
     Git({"commit", "-q", "--no-edit"});
 }
 
-// A key that runs a nested event loop (Ctrl+F9 reads both files again) while the next keys
-// are typed inside it, the last one closing the window: the program ends normally, every
-// time.
+// A key that runs a nested event loop (Ctrl+F9 reads both files again), the next keys
+// typed once the reads have ended, the last one closing the window: the program ends
+// normally, every time.
 TEST_F(GitTool, KeysTypedInsideANestedLoopEndCleanly)
 {
     WriteBytes(repo + "/one.txt", "a\nb\n");
