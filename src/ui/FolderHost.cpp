@@ -4,6 +4,7 @@
 #include "DiffControl.h"
 #include "FolderModel.h"
 #include "FolderView.h"
+#include "HeldKeys.h"
 #include "LxIniFile.h"
 #include "LxPath.h"
 #include "LxToolIniFile.h"
@@ -122,48 +123,16 @@ void TFolderHost::OpenNode(int Node)
     fOpenNode = Node;
     View->SelectNode(Node);
     Pages->setCurrentWidget(fFilePage);
-    if (fOpening++ == 0)
-        qApp->installEventFilter(this);
+    // Its reads and its comparison run the event loop: keys typed meanwhile wait until it
+    // is open, so that "next file" twice goes two files on and a close typed ahead closes
+    // after what came before it.
+    fForm.HeldKeys().Begin();
     fForm.StartWith(Files, QString());
-    if (--fOpening == 0)
-        qApp->removeEventFilter(this);
+    fForm.HeldKeys().End();
     // The keys go on where the tree's row was: to side 1's view.
     if (!ShowingFolders() && fForm.DiffControl1)
         fForm.DiffControl1->setFocus();
-    if (fOpening == 0)
-        TypeHeldKeys();
-}
-
-bool TFolderHost::eventFilter(QObject *Watched, QEvent *Event)
-{
-    const QEvent::Type Type = Event->type();
-    if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::KeyRelease)
-        return false;
-    auto *Widget = qobject_cast<QWidget *>(Watched);
-    if (!Widget || Widget->window() != &fForm || QApplication::activeModalWidget())
-        return false;
-    auto *Key = static_cast<QKeyEvent *>(Event);
-    // Taking the override keeps the window's shortcuts from firing now; the press comes
-    // next and is kept.
-    if (Type == QEvent::ShortcutOverride)
-        Key->accept();
-    else
-        fHeld.push_back({int(Type), Key->key(), Key->modifiers(), Key->text()});
-    return true;
-}
-
-void TFolderHost::TypeHeldKeys()
-{
-    // A key may open the next pair, which holds what comes after it and types it itself.
-    while (!fHeld.empty() && fOpening == 0) {
-        const THeldKey Held = fHeld.front();
-        fHeld.pop_front();
-        QWidget *Target = QApplication::focusWidget();
-        if (!Target || Target->window() != &fForm)
-            Target = fForm.focusWidget() ? fForm.focusWidget() : &fForm;
-        QKeyEvent Key(QEvent::Type(Held.Type), Held.Key, Held.Modifiers, Held.Text);
-        QCoreApplication::sendEvent(Target, &Key);
-    }
+    fForm.HeldKeys().TypeHeld();
 }
 
 void TFolderHost::OpenNextDifferent(bool Forward)

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <deque>
 
 class QAction;
 class QStackedWidget;
@@ -32,24 +31,8 @@ public:
     QStackedWidget *Pages;
     QAction *actFolderView, *actNextFile, *actPrevFile;
 
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
-
 private:
-    struct THeldKey {
-        int Type;
-        int Key;
-        Qt::KeyboardModifiers Modifiers;
-        QString Text;
-    };
-    void TypeHeldKeys();
-
     TLxZurediViveForm &fForm;
-    // Keys typed while a pair opens (its reads and its comparison run the event loop) wait
-    // until it is open and then go to the window in the order typed, so that "next file"
-    // twice goes two files on, and a close typed ahead closes after what came before it.
-    int fOpening = 0;
-    std::deque<THeldKey> fHeld;
     QWidget *fFilePage;
     int fOpenNode = -1; // the pair on the file page
 };

@@ -3,6 +3,7 @@
 #include "ZurediViveForm.h"
 
 #include "ActionList.h"
+#include "HeldKeys.h"
 #include "AppErrors.h"
 #include "BackgroundWork.h"
 #include "CaptionBar.h"
@@ -74,6 +75,7 @@ TLxZurediViveForm::TLxZurediViveForm(QWidget *parent) : QMainWindow(parent)
     Diff->setPumpHook([this] { PumpEvents(); });
 
     Actions = new TActionList(this);
+    fHeldKeys = new THeldKeys(*this);
     CreateRegions();
     CreateViews();
     CreateMenus();

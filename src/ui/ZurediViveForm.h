@@ -33,6 +33,7 @@ class TCaptionBar;
 class TDiff;
 class TDiffControl;
 class TFindBar;
+class THeldKeys;
 class TLxDiffEditorForm;
 class TLxStatusBar;
 class TLxToolIniFile;
@@ -74,6 +75,8 @@ public:
     const TMergeDocument &MergeDocument() const { return fMerge; }
     // Conflicts of a three-way merge that no step in effect has resolved.
     int ThreeWayConflictsLeft() const;
+    // Keys typed while the window does work it takes no command in, typed afterwards.
+    THeldKeys &HeldKeys() { return *fHeldKeys; }
 
     // --- commands (run them through Actions->Execute to apply the rules) ---
     void DoOpenFile(int Side);
@@ -258,6 +261,7 @@ private:
     std::optional<TTextFormat> FTextFormat1, FTextFormat2;
     // The merge under way (the merge view shows its rows); the window keeps the widgets.
     TMergeDocument fMerge;
+    THeldKeys *fHeldKeys;
     std::unique_ptr<TLineChanges> fLineChanges; // the side views' changes within lines
     bool fMergeSavedThisRun = false;
     QString fMergeSavedTo; // where the merge on screen was last saved

@@ -6,6 +6,7 @@
 #include "ActionList.h"
 #include "AppErrors.h"
 #include "CaptionBar.h"
+#include "HeldKeys.h"
 #include "DiffControl.h"
 #include "LxDialogs.h"
 #include "LxDiffEditorForm.h"
@@ -225,7 +226,9 @@ bool TLxZurediViveForm::SaveMerged()
     // Encoding and writing 50 MB, with the waits for the disk, take longer than a person
     // may wait on the window: a failure comes back here all the same.
     const qsizetype rows = fMerge.Rows().Count();
+    // Keys typed meanwhile (Ctrl+S, then F8 at once) are carried out once it is saved.
     const auto write = [&] {
+        THeldKeysScope hold(*fHeldKeys);
         RunInBackground(rows, [&] { SaveFileSafely(path, fMerge.Bytes()); });
     };
     try {

@@ -3,6 +3,7 @@
 // refuses its commands and shows the hourglass; what it leaves (rows, status, files, error
 // boxes) is what the work on the window's thread leaves.
 #include "MergeFixture.h"
+#include "WaitFor.h"
 
 #include <QTimer>
 #include <functional>
@@ -107,9 +108,37 @@ TEST_F(BackgroundWork, AClosePutInWhileTheTextIsWrittenClosesOnceItIsSaved)
     QTimer::singleShot(0, form.get(), [this] { form->close(); });
     ASSERT_TRUE(Run(A().actSaveMerged));
     EXPECT_TRUE(form->isVisible()); // the close waits for the command to end
-    QTRY_VERIFY(!form->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return !form->isVisible(); }));
     EXPECT_TRUE(ReadBytes(path).startsWith("a\nb"));
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// A person who saves and types on at once (Ctrl+S, then Ctrl+Z) has the key carried out
+// once the text is written, not dropped while the window refuses commands.
+TEST_F(BackgroundWork, AKeyTypedWhileTheTextIsWrittenRunsOnceItIsSaved)
+{
+    Compare("a\nb", "a\nc");
+    Merge(A().actMergeFromFile2);
+    View(1)->setFocus();
+    Press(1, 1);
+    ASSERT_TRUE(Run(A().actMergeFocusedText));
+    ASSERT_EQ(Merged(), (QStringList{"a", "b"}));
+    form->BackgroundFrom = 0;
+    const QString path = dir.filePath("merged.txt");
+    dialogs.saveAnswers.push_back(path);
+    bool typedWhileWorking = false;
+    QStringList whileWorking;
+    QTimer::singleShot(0, form.get(), [&] {
+        typedWhileWorking = form->Working();
+        QTest::keyClick(View(1), Qt::Key_Z, Qt::ControlModifier);
+        whileWorking = Merged();
+    });
+    ASSERT_TRUE(Run(A().actSaveMerged));
+    EXPECT_TRUE(typedWhileWorking);
+    EXPECT_EQ(whileWorking, (QStringList{"a", "b"})); // nothing changes under the save
+    EXPECT_EQ(ReadBytes(path), "a\nb");
+    EXPECT_TRUE(WaitFor([&] { return Merged() == QStringList{"a", "c"}; }));
+    EXPECT_TRUE(form->MergeUnsaved());
 }
 
 TEST_F(BackgroundWork, ComparisonsShowTheSameRowsAndStatus)

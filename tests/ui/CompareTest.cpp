@@ -1,5 +1,6 @@
 // Loading, comparing, navigating: the comparison window as a person uses it.
 #include "WindowFixture.h"
+#include "WaitFor.h"
 
 #include "Diff.h"
 #include "PaintBox.h"
@@ -283,7 +284,8 @@ TEST_F(WindowTest, OneDragToTheFarRightShowsTheEndOfAVeryLongRow)
     View(1)->HScroll(TDiffControl::sbThumbPosition, bar->maximum());
     const int width = View(2)->viewport()->width(), ave = View(2)->AveCharWidth();
     auto columnAt = [&](int x) { return View(2)->ClientPtToTextPoint(QPoint(x, 4)).x(); };
-    QTRY_COMPARE(columnAt(width - ave), longRow.size());
+    EXPECT_TRUE(WaitFor([&] { return columnAt(width - ave) == longRow.size(); }))
+        << columnAt(width - ave) << " of " << longRow.size();
     EXPECT_GE(columnAt(width - 4 * ave), longRow.size() - 6);
     EXPECT_EQ(View(1)->HorzScroll(), View(2)->HorzScroll());
 }

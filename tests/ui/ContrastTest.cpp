@@ -2,6 +2,7 @@
 // whose text alone was made light, every kind of row, gutter, mark and message read back
 // as painted, its ink against what lies under it.
 #include "Contrast.h"
+#include "WaitFor.h"
 #include "FindBar.h"
 #include "GotoLineDialog.h"
 #include "MergeFixture.h"
@@ -276,7 +277,7 @@ TEST_P(Contrast, ErrorMessagesReadOnTheWindow)
     QTest::mouseClick(Bar.cbRegex, Qt::LeftButton);
     Bar.edText->setFocus();
     QTest::keyClicks(Bar.edText, "fo(o");
-    QTRY_VERIFY(!Bar.Busy());
+    ASSERT_TRUE(WaitFor([&] { return !Bar.Busy(); }));
     ASSERT_FALSE(Bar.MessageText().isEmpty());
     QLabel *Message = Bar.lblMessage;
     ASSERT_NE(Message, nullptr);

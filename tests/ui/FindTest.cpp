@@ -3,6 +3,7 @@
 // a long search dropped by Esc, "Go to Line...", the caret's place in the status bar, and
 // copying selected rows past filler rows.
 #include "FindBar.h"
+#include "WaitFor.h"
 #include "GotoLineDialog.h"
 #include "WindowFixture.h"
 
@@ -27,7 +28,7 @@ protected:
     TFindBar &Bar() { return *form->FindBar; }
     void Type(const QString &Text) { QTest::keyClicks(Bar().edText, Text); }
     void Key(Qt::Key K, Qt::KeyboardModifiers M = {}) { QTest::keyClick(form.get(), K, M); }
-    void WaitDone() { QTRY_VERIFY(!Bar().Busy()); }
+    void WaitDone() { ASSERT_TRUE(WaitFor([&] { return !Bar().Busy(); })); }
     QString Where()
     {
         const TMatchPos M = Bar().Match();

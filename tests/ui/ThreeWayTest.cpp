@@ -2,6 +2,7 @@
 // row, the merge pane git's own merge, both versions of a block taken in either order, the
 // colours and the legend of a three-way merge, and the base shown on demand.
 #include "MergeFixture.h"
+#include "WaitFor.h"
 
 #include "DiffControlAccessible.h"
 #include "FindBar.h"
@@ -394,7 +395,7 @@ TEST_F(ThreeWayTest, CommandsWorkInTheBaseWhileItIsShown)
 
     ASSERT_TRUE(Run(A().actFind));
     QTest::keyClicks(form->FindBar->edText, "y");
-    QTRY_VERIFY(!form->FindBar->Busy());
+    ASSERT_TRUE(WaitFor([&] { return !form->FindBar->Busy(); }));
     EXPECT_EQ(form->FindBar->MatchView(), base);
     EXPECT_EQ(form->FindBar->CountText(), "1 of 1");
 }
