@@ -88,7 +88,15 @@ private:
 
 } // namespace
 
-TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString &Path)
+void TLxZurediViveForm::UseEarlyReads(TEarlyReads *Reads)
+{
+    fEarlyReads = Reads;
+    if (Reads)
+        Reads->SetOptions(Actions->actIgnoreCase->isChecked(),
+                          Actions->actIgnoreBlanks->isChecked());
+}
+
+TLoadedSide TLxZurediViveForm::ReadInBackground(const QString &Path)
 {
     // The read runs on a worker thread while this one goes on with the event loop, so the
     // window paints, and the enabling rules (which see Loading()) refuse every command
@@ -100,6 +108,27 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
     QEventLoop wait;
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
+    // The quit is queued to this thread, so it cannot come before exec has started.
+    const auto quit = [&wait] {
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+    if (TEarlyRead *early = fEarlyReads ? fEarlyReads->Find(Path) : nullptr) {
+        // Begun at the program's start, with the options the window started with.
+        {
+            TLoadRun run(fLoading, [this] { ActionListUpdate(); });
+            fLoadStop = early->StopSource();
+            if (!early->EndedOrCall(quit))
+                wait.exec();
+        }
+        fLoadStop = std::stop_source(std::nostopstate);
+        try {
+            loaded = early->Take();
+        } catch (...) {
+            if (!fCloseRequested)
+                throw;
+        }
+        return loaded;
+    }
     {
         TLoadRun run(fLoading, [this] { ActionListUpdate(); });
         std::jthread worker([&](std::stop_token stop) {
@@ -112,7 +141,7 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
             } catch (...) {
                 failure = std::current_exception();
             }
-            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+            quit();
         });
         fLoadStop = worker.get_stop_source();
         wait.exec();
