@@ -7,7 +7,7 @@
 // worst stall of the event loop during the comparison.
 //
 //   bench_window_bigtext [--lines N] [--percent P] [--runs R] [--dir DIR] [--accessible]
-//                       [--actions] [--start-only]
+//                       [--actions] [--start-only] [--program PATH]
 //
 // Defaults: 1,000,000 lines, 1 % changed, 3 timed runs; the pair is written into a fresh
 // temporary folder unless --dir names one (files reused when present). --accessible runs
@@ -17,7 +17,8 @@
 // and Ignore Case (on, then off), and on side 1 against its own first half (one deleted
 // block of half the rows) starting the merge from side 2, taking the block over (Ctrl+M),
 // undo, redo and saving the merged text (Ctrl+S). --start-only runs the program from its
-// process start alone, R times.
+// process start alone, R times; --program names another build of it to time so (one with
+// its test hooks).
 #include "BenchArgs.h"
 #include "BenchAccessible.h"
 #include "BenchChild.h"
@@ -58,6 +59,7 @@ struct Options {
     bool accessible = false;
     bool actions = false;
     bool startOnly = false;
+    QString program; // the program timed from its process start; default: the one built here
 };
 
 // Timestamps of one "choose side 2, compare, show" step.
@@ -296,7 +298,8 @@ bool ParseArgs(int argc, char **argv, Options &opts)
                                     {"--dir", &opts.dir},
                                     {"--accessible", &opts.accessible},
                                     {"--actions", &opts.actions},
-                                    {"--start-only", &opts.startOnly}});
+                                    {"--start-only", &opts.startOnly},
+                                    {"--program", &opts.program}});
     opts.runs = std::max(1, opts.runs);
     return ok && opts.lines > 0;
 }
@@ -392,7 +395,9 @@ StartFigures RunFromProcessStart(const char *self, const Options &opts, const QS
                                  const QString &b)
 {
     const std::string program =
-        QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("Dravlin").toStdString();
+        (opts.program.isEmpty() ? QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("Dravlin")
+                                : opts.program)
+            .toStdString();
     QTemporaryDir home;
     StartFigures f;
     for (int r = 0; r < opts.runs; ++r) {
@@ -581,6 +586,6 @@ int main(int argc, char **argv)
     return RunWindowBench<Options>(argc, argv,
                                    "usage: bench_window_bigtext [--lines N] [--percent P] "
                                    "[--runs R] [--dir DIR] [--accessible] [--actions] "
-                                   "[--start-only]\n",
+                                   "[--start-only] [--program PATH]\n",
                                    ParseArgs, RunBench);
 }

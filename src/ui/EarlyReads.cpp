@@ -5,8 +5,8 @@
 
 #include <sys/stat.h>
 
-TEarlyRead::TEarlyRead(const QString &Path)
-    : fPath(Path), fThread([this](std::stop_token Stop) { Read(Stop); })
+TEarlyRead::TEarlyRead(const QString &Path, bool Rows)
+    : fPath(Path), fRows(Rows), fThread([this](std::stop_token Stop) { Read(Stop); })
 {
 }
 
@@ -46,7 +46,7 @@ void TEarlyRead::Read(std::stop_token Stop)
 {
     try {
         LoadFromFile(fLoaded.Lines, fPath, &fLoaded.Format, Stop);
-        if (!Stop.stop_requested())
+        if (fRows && !Stop.stop_requested())
             fLoaded.Rows.Assign(fLoaded.Lines);
         std::unique_lock hold(fLock);
         if (fOptionsGiven.wait(hold, Stop, [this] { return fOptions.has_value(); })) {
@@ -72,7 +72,7 @@ TEarlyReads::TEarlyReads(const QStringList &Paths)
     for (const QString &path : Paths) {
         struct stat st;
         if (::stat(LxPathToSystem(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
-            fReads.push_back(std::make_unique<TEarlyRead>(path));
+            fReads.push_back(std::make_unique<TEarlyRead>(path, Paths.size() < 2));
     }
 }
 

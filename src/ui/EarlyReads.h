@@ -34,7 +34,8 @@ struct TLoadedSide {
 class TEarlyRead
 {
 public:
-    explicit TEarlyRead(const QString &Path);
+    // Rows: lay out the plain rows too (a text shown alone, not compared at once).
+    TEarlyRead(const QString &Path, bool Rows);
     ~TEarlyRead(); // stops the read and waits for its thread
     TEarlyRead(const TEarlyRead &) = delete;
     TEarlyRead &operator=(const TEarlyRead &) = delete;
@@ -54,6 +55,7 @@ private:
     void Read(std::stop_token Stop);
 
     QString fPath;
+    bool fRows;
     std::mutex fLock;
     std::condition_variable_any fOptionsGiven;
     std::optional<std::pair<bool, bool>> fOptions; // ignore case, ignore blanks
@@ -67,7 +69,9 @@ private:
 
 // The reads of a command line's files. Only regular files are read early: a pipe or a
 // device could be read only once, and a path that is no file is left to the window, which
-// says what is wrong with it.
+// says what is wrong with it. Two files are to be compared at once: their plain rows would
+// be shown only until the comparison's are, so they are not laid out (the window lays them
+// out where no comparison follows after all).
 class TEarlyReads
 {
 public:

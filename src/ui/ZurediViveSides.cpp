@@ -247,6 +247,20 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
     OutputFileName = Output.isEmpty() ? QString() : LxAbsolutePath(Output);
+    // Files read at the program's start for this comparison come without their plain rows;
+    // a side left without a comparison on screen (one that failed, was aborted or was not
+    // made) shows its text as any side does.
+    struct TShowPlain {
+        TLxZurediViveForm &f;
+        ~TShowPlain()
+        {
+            if (f.fCloseRequested || f.FFilesCompared)
+                return;
+            for (int side = 1; side <= 2; ++side)
+                if (f.SideView(side)->Lines().Count() != f.SideLines(side).Count())
+                    f.ShowPlainLines(side);
+        }
+    } showPlain{*this};
     bool loaded = true;
     for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
         const QString path = LxAbsolutePath(Files[side - 1]);
