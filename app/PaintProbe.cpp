@@ -11,7 +11,8 @@
 #include <cstring>
 #include <ctime>
 
-namespace {
+namespace
+{
 
 // The process' own peak (VmHWM): unlike getrusage's, it never holds the peak of the
 // process that started this one.
@@ -51,8 +52,8 @@ protected:
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         std::printf("painted %lld %ld %s\n",
-                    static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec,
-                    PeakKb(), qPrintable(fForm->StatusBar1->PanelText(3).trimmed()));
+                    static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec, PeakKb(),
+                    qPrintable(fForm->StatusBar1->PanelText(3).trimmed()));
         std::fflush(stdout);
         deleteLater();
         return true;

@@ -146,9 +146,10 @@ PaintedRun RunUntilPainted(const std::vector<std::string> &argv, const std::stri
         env.push_back("QT_QPA_PLATFORM=offscreen");
     const std::string runtime = Home + "/run";
     mkdir(runtime.c_str(), 0700);
-    env.insert(env.end(), {"DRAVLIN_TEST_PAINTED=1", "HOME=" + Home,
-                           "XDG_CONFIG_HOME=" + Home + "/config", "XDG_DATA_HOME=" + Home + "/data",
-                           "XDG_CACHE_HOME=" + Home + "/cache", "XDG_RUNTIME_DIR=" + runtime});
+    env.insert(env.end(),
+               {"DRAVLIN_TEST_PAINTED=1", "HOME=" + Home, "XDG_CONFIG_HOME=" + Home + "/config",
+                "XDG_DATA_HOME=" + Home + "/data", "XDG_CACHE_HOME=" + Home + "/cache",
+                "XDG_RUNTIME_DIR=" + runtime});
     std::vector<char *> args, envp;
     for (const std::string &a : argv)
         args.push_back(const_cast<char *>(a.c_str()));

@@ -404,8 +404,8 @@ StartFigures RunFromProcessStart(const char *self, const Options &opts, const QS
         const ChildRun diff = RunChild({"diff", "--minimal", a.toStdString(), b.toStdString()});
         if (!diff.started || diff.exitCode < 0 || diff.exitCode > 1)
             std::printf("  warning: diff --minimal failed (exit %d)\n", diff.exitCode);
-        const PaintedRun run =
-            RunUntilPainted({program, a.toStdString(), b.toStdString()}, home.path().toStdString());
+        const PaintedRun run = RunUntilPainted({program, a.toStdString(), b.toStdString()},
+                                               home.path().toStdString());
         if (!run.painted) {
             std::printf("  warning: %s painted no result (built without its test hooks?)\n",
                         program.c_str());
@@ -565,8 +565,8 @@ int RunBench(const char *self, const Options &opts)
                 "after %.1f ms (goal within 100 ms)\n",
                 loadGap, engineGap, Ms(aborted.compared - aborted.abortPosted));
     std::printf("summary: scroll step %.0f us (%d rows) vs %.0f us (100 rows) (goal the same "
-                "as 100 rows)\n", bigMedian,
-                rows, smallMedian);
+                "as 100 rows)\n",
+                bigMedian, rows, smallMedian);
     if (QAccessible::isActive()) {
         const auto *view = dynamic_cast<const TDiffControlAccessible *>(
             QAccessible::queryAccessibleInterface(journey.Form().DiffControl1));

@@ -254,8 +254,8 @@ int RunBench(const char *self, const Options &opts)
     }
     std::printf("triple: %d lines, %.1f %% changed on each side, %.1f MB each\n", opts.lines,
                 opts.percent, double(QFileInfo(base).size()) / 1e6);
-    const double threeFiles = double(QFileInfo(base).size() + QFileInfo(local).size() +
-                                     QFileInfo(remote).size());
+    const double threeFiles =
+        double(QFileInfo(base).size() + QFileInfo(local).size() + QFileInfo(remote).size());
     RunFromProcessStart(self, opts, base, local, remote, dir.filePath("merged.txt"), threeFiles);
     if (opts.startOnly)
         return 0;

@@ -7,7 +7,6 @@
 #include <exception>
 #include <thread>
 
-
 const QString SLxZurediViveChanges = QStringLiteral("  Changes: %d %s");
 const QString SLxZurediViveApprox = QStringLiteral("Approx. %d%% complete");
 const QString SLxZurediViveCaseIgnored = QStringLiteral("Case Ignored");
@@ -67,10 +66,6 @@ void CheckScriptFits(const std::vector<TChangeRec> &Changes, qsizetype Count1,
     if (Count1 - j != Count2 - k)
         throw ELxError(SLxZurediViveScriptMismatch);
 }
-
-} // namespace
-
-namespace {
 
 // From this many rows the two lists are filled at once, one on a thread of its own.
 constexpr int csParallelFrom = 100'000;

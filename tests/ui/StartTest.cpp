@@ -223,7 +223,8 @@ TEST_F(MergeTest, StartOnFilesReadBeforeTheWindowTakesTheReadsOver)
 {
     const QString one = WriteFile("one.txt", "a\nB\nc\n");
     const QString two = WriteFile("two.txt", "a\nb\nc\n");
-    const QString bad = WriteFile("bad.txt", "\xEF\xBB\xBF" "a\xFF\n"); // not UTF-8 after its signature
+    // Not UTF-8 after its signature: a read error.
+    const QString bad = WriteFile("bad.txt", QByteArray("\xEF\xBB\xBF") + "a\xFF\n");
     const struct {
         const char *name;
         QString second;
