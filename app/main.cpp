@@ -5,6 +5,7 @@
 #include "FolderHost.h"
 #ifdef DRAVLIN_KEY_SCRIPT
 #include "KeyScript.h"
+#include "PaintProbe.h"
 #endif
 #include "LxPath.h"
 #include "LxSharedImages.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 
 int main(int argc, char **argv)
 {
@@ -38,6 +40,16 @@ int main(int argc, char **argv)
         if (const std::optional<int> status = RunThreeWayStart(commandLine, threeWay))
             return *status;
 
+    // The files of a comparison are read from here on, on threads of their own, while Qt
+    // starts and the window is made; the window's open takes the reads over.
+    std::optional<TEarlyReads> early;
+    if (commandLine.Base.isEmpty() && !AreFolders(commandLine.Files)) {
+        QStringList paths;
+        for (const QString &file : commandLine.Files.mid(0, 2))
+            paths << LxAbsolutePath(file);
+        early.emplace(paths);
+    }
+
     TLxApplication app(argc, argv);
     QApplication::setApplicationName("Dravlin");
     // Lets Wayland desktops match the window to its menu entry.
@@ -47,6 +59,8 @@ int main(int argc, char **argv)
     int result = merging ? 1 : 0;
     RunGuarded([&] {
         TLxZurediViveForm form;
+        if (early)
+            form.UseEarlyReads(&*early);
         dmLxSharedImages();
         form.show();
 #ifdef DRAVLIN_KEY_SCRIPT
@@ -59,7 +73,11 @@ int main(int argc, char **argv)
                 new TFolderHost(form, commandLine.Files[0], commandLine.Files[1]);
             else if (!commandLine.Files.isEmpty())
                 form.StartWith(commandLine.Files, commandLine.Output);
+            // What the start did not take is of no more use.
+            form.UseEarlyReads(nullptr);
+            early.reset();
 #ifdef DRAVLIN_KEY_SCRIPT
+            ArmPaintProbe(&form);
             StartKeyScript(&form);
 #endif
         });

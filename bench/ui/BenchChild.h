@@ -24,3 +24,19 @@ struct ChildRun {
 // Runs argv[0] (searched in PATH) with its output thrown away and waits for it; the peak
 // memory comes from /usr/bin/time where it is installed.
 ChildRun RunChild(const std::vector<std::string> &argv);
+
+// A run of the program from its process start to its first paint of the result, told by
+// its test hook (DRAVLIN_TEST_PAINTED, app/PaintProbe.h).
+struct PaintedRun {
+    bool painted = false;
+    double toPaintedMs = 0; // from just before the process was started
+    long peakKb = 0;        // the process' own peak at that moment
+    std::string status;     // the status bar's text then
+};
+
+// Starts argv (argv[0] a path) offscreen unless QT_QPA_PLATFORM says otherwise, with its
+// settings, runtime and cache folders under Home (an empty store, as on a first run, so
+// nobody's own settings or recent files are read or changed), waits for the painted line
+// and ends the process. Nothing painted within TimeoutS seconds: painted stays false.
+PaintedRun RunUntilPainted(const std::vector<std::string> &argv, const std::string &Home,
+                           int TimeoutS = 300);

@@ -1,10 +1,13 @@
-// The comparison window on two big texts, driven as a person would (offscreen, scripted
-// dialogs): open side 1, choose side 2, compare, scroll, merge left-primary, save. Each
-// step is timed next to GNU diff --minimal on the same pair in the same run, with the peak
-// memory, the progress texts and the worst stall of the event loop during the comparison.
+// The comparison window on two big texts. First, as a person waits: `Dravlin FILE1 FILE2`
+// started as a process of its own, timed from its start to the comparison's result painted
+// (told by the program's test hook, with its peak memory then), next to GNU diff --minimal
+// on the same pair in the same run. Then a window in this process, driven as a person would
+// (offscreen, scripted dialogs): open side 1, choose side 2, compare, scroll, merge
+// left-primary, save, each step timed, with the peak memory, the progress texts and the
+// worst stall of the event loop during the comparison.
 //
 //   bench_window_bigtext [--lines N] [--percent P] [--runs R] [--dir DIR] [--accessible]
-//                       [--actions]
+//                       [--actions] [--start-only] [--program PATH]
 //
 // Defaults: 1,000,000 lines, 1 % changed, 3 timed runs; the pair is written into a fresh
 // temporary folder unless --dir names one (files reused when present). --accessible runs
@@ -13,7 +16,9 @@
 // the event loop did not run while it ran: comparing the pair, switching Ignore Blank Space
 // and Ignore Case (on, then off), and on side 1 against its own first half (one deleted
 // block of half the rows) starting the merge from side 2, taking the block over (Ctrl+M),
-// undo, redo and saving the merged text (Ctrl+S).
+// undo, redo and saving the merged text (Ctrl+S). --start-only runs the program from its
+// process start alone, R times; --program names another build of it to time so (one with
+// its test hooks).
 #include "BenchArgs.h"
 #include "BenchAccessible.h"
 #include "BenchChild.h"
@@ -53,6 +58,8 @@ struct Options {
     QString dir;
     bool accessible = false;
     bool actions = false;
+    bool startOnly = false;
+    QString program; // the program timed from its process start; default: the one built here
 };
 
 // Timestamps of one "choose side 2, compare, show" step.
@@ -290,7 +297,9 @@ bool ParseArgs(int argc, char **argv, Options &opts)
                                     {"--runs", &opts.runs},
                                     {"--dir", &opts.dir},
                                     {"--accessible", &opts.accessible},
-                                    {"--actions", &opts.actions}});
+                                    {"--actions", &opts.actions},
+                                    {"--start-only", &opts.startOnly},
+                                    {"--program", &opts.program}});
     opts.runs = std::max(1, opts.runs);
     return ok && opts.lines > 0;
 }
@@ -375,6 +384,55 @@ int RunActions(Journey &journey, const Options &opts, const QString &a, const QS
     return 0;
 }
 
+struct StartFigures {
+    std::vector<double> ours, theirs, ratios;
+    long peakKb = 0; // the largest over the runs
+};
+
+// Dravlin started on the pair, from the process start to the result painted, each run
+// next to diff --minimal, which reads both files too.
+StartFigures RunFromProcessStart(const char *self, const Options &opts, const QString &a,
+                                 const QString &b)
+{
+    const std::string program =
+        (opts.program.isEmpty() ? QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("Dravlin")
+                                : opts.program)
+            .toStdString();
+    QTemporaryDir home;
+    StartFigures f;
+    for (int r = 0; r < opts.runs; ++r) {
+        const ChildRun diff = RunChild({"diff", "--minimal", a.toStdString(), b.toStdString()});
+        if (!diff.started || diff.exitCode < 0 || diff.exitCode > 1)
+            std::printf("  warning: diff --minimal failed (exit %d)\n", diff.exitCode);
+        const PaintedRun run = RunUntilPainted({program, a.toStdString(), b.toStdString()},
+                                               home.path().toStdString());
+        if (!run.painted) {
+            std::printf("  warning: %s painted no result (built without its test hooks?)\n",
+                        program.c_str());
+            continue;
+        }
+        f.ours.push_back(run.toPaintedMs);
+        f.theirs.push_back(diff.wallMs);
+        f.ratios.push_back(run.toPaintedMs / diff.wallMs);
+        f.peakKb = std::max(f.peakKb, run.peakKb);
+        std::printf("from the process start, run %d: result painted at %.0f ms, diff --minimal "
+                    "%.0f ms, ratio %.2f; peak RSS at the result %.0f MB; \"%s\"\n",
+                    r + 1, run.toPaintedMs, diff.wallMs, f.ratios.back(),
+                    double(run.peakKb) / 1024, run.status.c_str());
+    }
+    return f;
+}
+
+void PrintStartSummary(const StartFigures &start, double pairBytes)
+{
+    std::printf("\nsummary: from the process start to the result painted median %.0f ms, "
+                "diff --minimal median %.0f ms, ratio median %.2f (goal at most 0.5)\n",
+                Median(start.ours), Median(start.theirs), Median(start.ratios));
+    std::printf("summary: peak RSS at the result, from the process start, %.0f MB = %.2f x "
+                "the two files (goal at most 3 x)\n",
+                double(start.peakKb) / 1024, double(start.peakKb) * 1024 / pairBytes);
+}
+
 int RunBench(const char *self, const Options &opts)
 {
     QTemporaryDir temp;
@@ -390,6 +448,13 @@ int RunBench(const char *self, const Options &opts)
     const double mb1 = double(QFileInfo(a).size()) / 1e6, mb2 = double(QFileInfo(b).size()) / 1e6;
     std::printf("pair: %s (%.1f MB), %s (%.1f MB); %d lines, %.1f %% changed\n",
                 qPrintable(a), mb1, qPrintable(b), mb2, opts.lines, opts.percent);
+
+    const StartFigures start =
+        opts.accessible || opts.actions ? StartFigures() : RunFromProcessStart(self, opts, a, b);
+    if (opts.startOnly) {
+        PrintStartSummary(start, (mb1 + mb2) * 1e6);
+        return 0;
+    }
 
     SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
     const QString layer = opts.accessible ? SwitchAccessibilityOn() : QString();
@@ -435,6 +500,8 @@ int RunBench(const char *self, const Options &opts)
     std::printf("open side 1: %.0f ms\n", journey.OpenSide(1, a));
     RunMarks first = journey.SecondAndCompare(b);
     PrintRun("run 1", first, journey.Probe());
+    double loadGap = journey.Probe().WorstGapMs(first.choose, first.loaded);
+    double engineGap = journey.Probe().WorstGapMs(first.engineFirst, first.engineLast);
     ours.push_back(Ms(first.shown - first.choose));
     ratios.push_back(ours.back() / theirs.back());
     const long peakResult = PeakRssKb();
@@ -468,6 +535,8 @@ int RunBench(const char *self, const Options &opts)
         theirs.push_back(diffMinimal().wallMs);
         const RunMarks m = journey.SecondAndCompare(b);
         PrintRun(qPrintable(QString("run %1").arg(r + 1)), m, journey.Probe());
+        loadGap = std::max(loadGap, journey.Probe().WorstGapMs(m.choose, m.loaded));
+        engineGap = std::max(engineGap, journey.Probe().WorstGapMs(m.engineFirst, m.engineLast));
         ours.push_back(Ms(m.shown - m.choose));
         ratios.push_back(ours.back() / theirs.back());
     }
@@ -481,13 +550,23 @@ int RunBench(const char *self, const Options &opts)
                 Ms(aborted.compared - aborted.abortPosted), qPrintable(aborted.status),
                 journey.Form().FilesCompared() ? "yes" : "no");
 
-    std::printf("\nsummary: to result median %.0f ms, diff --minimal median %.0f ms, ratio "
-                "median %.2f (target <= 1.5)\n",
+    const double pair = (mb1 + mb2) * 1e6;
+    if (!start.ours.empty())
+        PrintStartSummary(start, pair);
+    std::printf("summary: in this process, second file chosen to result median %.0f ms, diff "
+                "--minimal median %.0f ms, ratio median %.2f\n",
                 Median(ours), Median(theirs), Median(ratios));
-    std::printf("summary: peak RSS %.0f MB = %.2f x the two files (target < 8)\n",
-                double(peakJourney) / 1024, double(peakJourney) * 1024 / ((mb1 + mb2) * 1e6));
-    std::printf("summary: scroll step %.0f us (%d rows) vs %.0f us (100 rows)\n", bigMedian,
-                rows, smallMedian);
+    std::printf("summary: in this process, peak RSS at the result %.0f MB = %.2f x the two files "
+                "(goal at most 3 x), of the journey %.0f MB = %.2f x (goal at most 4 x)\n",
+                double(peakResult) / 1024, double(peakResult) * 1024 / pair,
+                double(peakJourney) / 1024, double(peakJourney) * 1024 / pair);
+    std::printf("summary: event loop, worst gap %.1f ms while the second file loads (goal no gap "
+                "over 50 ms), %.1f ms during the engine (goal well under 100 ms); abort answered "
+                "after %.1f ms (goal within 100 ms)\n",
+                loadGap, engineGap, Ms(aborted.compared - aborted.abortPosted));
+    std::printf("summary: scroll step %.0f us (%d rows) vs %.0f us (100 rows) (goal the same "
+                "as 100 rows)\n",
+                bigMedian, rows, smallMedian);
     if (QAccessible::isActive()) {
         const auto *view = dynamic_cast<const TDiffControlAccessible *>(
             QAccessible::queryAccessibleInterface(journey.Form().DiffControl1));
@@ -506,6 +585,7 @@ int main(int argc, char **argv)
                                                                                           : 2;
     return RunWindowBench<Options>(argc, argv,
                                    "usage: bench_window_bigtext [--lines N] [--percent P] "
-                                   "[--runs R] [--dir DIR] [--accessible] [--actions]\n",
+                                   "[--runs R] [--dir DIR] [--accessible] [--actions] "
+                                   "[--start-only] [--program PATH]\n",
                                    ParseArgs, RunBench);
 }

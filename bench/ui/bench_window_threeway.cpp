@@ -6,10 +6,12 @@
 // left from the "Yes" to its question to the file written, and typing in the merged pane
 // (a character, Enter, a paste of 100,000 lines and its undo). The window's two-way
 // part of the start (StartWith) is also timed alone, so what the three-way layout adds
-// shows as the difference.
+// shows as the difference. First of all, `Dravlin BASE LOCAL REMOTE -o MERGED` itself is
+// started R times as a process of its own and timed from its process start to the merge
+// painted (told by the program's test hook), with its peak memory then, next to git.
 //
 //   bench_window_threeway [--lines N] [--percent P] [--runs R] [--typing-rounds T]
-//                         [--dir DIR]
+//                         [--dir DIR] [--program PATH] [--start-only]
 //
 // Defaults: 1,000,000 lines, 0.1 % changed on each side (bench_merge_gen), 3 runs; the
 // triple is written into a fresh temporary folder unless --dir names one (files reused).
@@ -35,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -48,6 +51,8 @@ struct Options {
     int runs = 3;
     int typingRounds = 10;
     QString dir;
+    QString program; // the program timed from its process start; default: the one built here
+    bool startOnly = false;
 };
 
 bool ParseArgs(int argc, char **argv, Options &opts)
@@ -57,7 +62,9 @@ bool ParseArgs(int argc, char **argv, Options &opts)
                                     {"--percent", &opts.percent},
                                     {"--runs", &opts.runs},
                                     {"--typing-rounds", &opts.typingRounds},
-                                    {"--dir", &opts.dir}});
+                                    {"--dir", &opts.dir},
+                                    {"--program", &opts.program},
+                                    {"--start-only", &opts.startOnly}});
     opts.runs = std::max(1, opts.runs);
     return ok && opts.lines > 0;
 }
@@ -286,6 +293,49 @@ void RunMarkerSaves(ThreeWayRun &run, int rounds)
                 qPrintable(run.Form().StatusBar1->PanelText(3)));
 }
 
+// The program started on the triple, from its process start to the merge painted, each
+// run next to git merge-file -p on the same files. Returns the worst peak (kB).
+long RunFromProcessStart(const char *self, const Options &opts, const QString &base,
+                         const QString &local, const QString &remote, const QString &merged,
+                         double threeFiles)
+{
+    const std::string program =
+        (opts.program.isEmpty() ? QFileInfo(QString::fromLocal8Bit(self)).dir().filePath("Dravlin")
+                                : opts.program)
+            .toStdString();
+    QTemporaryDir home;
+    std::vector<double> ours, git, ratios;
+    long peak = 0;
+    for (int r = 0; r < opts.runs; ++r) {
+        const ChildRun g = RunChild({"git", "merge-file", "-p", local.toStdString(),
+                                     base.toStdString(), remote.toStdString()});
+        const PaintedRun run = RunUntilPainted({program, base.toStdString(), local.toStdString(),
+                                                remote.toStdString(), "-o", merged.toStdString()},
+                                               home.path().toStdString());
+        if (!run.painted) {
+            std::printf("  warning: %s painted no merge (built without its test hooks?)\n",
+                        program.c_str());
+            continue;
+        }
+        ours.push_back(run.toPaintedMs);
+        git.push_back(g.wallMs);
+        ratios.push_back(run.toPaintedMs / g.wallMs);
+        peak = std::max(peak, run.peakKb);
+        std::printf("from the process start, run %d: merge painted at %.0f ms, git merge-file "
+                    "%.0f ms, ratio %.2f; peak RSS at the result %.0f MB (%.2f x the three "
+                    "files); \"%s\"\n",
+                    r + 1, run.toPaintedMs, g.wallMs, ratios.back(), double(run.peakKb) / 1024,
+                    double(run.peakKb) * 1024 / threeFiles, run.status.c_str());
+    }
+    if (!ours.empty())
+        std::printf("\nsummary: from the process start to the merge painted median %.0f ms, git "
+                    "merge-file -p median %.0f ms, ratio median %.2f (goal at most 0.5); peak "
+                    "RSS at the result %.0f MB = %.2f x the three files (goal at most 3 x)\n\n",
+                    Median(ours), Median(git), Median(ratios), double(peak) / 1024,
+                    double(peak) * 1024 / threeFiles);
+    return peak;
+}
+
 int RunBench(const char *self, const Options &opts)
 {
     QTemporaryDir temp;
@@ -307,6 +357,11 @@ int RunBench(const char *self, const Options &opts)
     }
     std::printf("triple: %d lines, %.1f %% changed on each side, %.1f MB each\n", opts.lines,
                 opts.percent, double(QFileInfo(base).size()) / 1e6);
+    const double threeFiles =
+        double(QFileInfo(base).size() + QFileInfo(local).size() + QFileInfo(remote).size());
+    RunFromProcessStart(self, opts, base, local, remote, dir.filePath("merged.txt"), threeFiles);
+    if (opts.startOnly)
+        return 0;
 
     SetLxRegistry(std::make_shared<TLxMemoryRegistry>());
     TCommandLine commandLine;
@@ -323,6 +378,7 @@ int RunBench(const char *self, const Options &opts)
                 Median(twoWay));
 
     std::vector<double> git, ours, ratios;
+    double worstGap = 0;
     std::unique_ptr<ThreeWayRun> last;
     for (int r = 0; r < opts.runs; ++r) {
         const ChildRun g = RunChild({"git", "merge-file", "-p", local.toStdString(),
@@ -335,14 +391,18 @@ int RunBench(const char *self, const Options &opts)
         git.push_back(g.wallMs);
         ours.push_back(s.toResult);
         ratios.push_back(s.toResult / g.wallMs);
+        worstGap = std::max(worstGap, s.worstGap);
         std::printf("run %d: to result %.0f ms (before the window %.0f, window up %.0f); worst "
                     "event-loop gap %.1f ms; git merge-file %.0f ms (%d conflicts); \"%s\"\n",
                     r + 1, s.toResult, s.beforeWindow, s.windowUp, s.worstGap, g.wallMs,
                     g.exitCode, qPrintable(s.status.trimmed()));
     }
-    std::printf("\nsummary: to result median %.0f ms, git merge-file -p median %.0f ms, ratio "
-                "median %.2f (target <= 0.5); peak RSS %.0f MB\n",
-                Median(ours), Median(git), Median(ratios), double(PeakRssKb()) / 1024);
+    std::printf("\nsummary: in this process, to result median %.0f ms, git merge-file -p median "
+                "%.0f ms, ratio median %.2f (goal at most 0.5); worst event-loop gap %.1f ms "
+                "(goal 50 ms); peak RSS of this process (%d windows one after the other) %.0f "
+                "MB\n",
+                Median(ours), Median(git), Median(ratios), worstGap, 2 * opts.runs,
+                double(PeakRssKb()) / 1024);
     RunActions(*last, 10);
     RunMarkerSaves(*last, 10);
     RunTyping(*last, opts.typingRounds);
@@ -358,6 +418,6 @@ int main(int argc, char **argv)
     return RunWindowBench<Options>(
         argc, argv,
         "usage: bench_window_threeway [--lines N] [--percent P] [--runs R] [--typing-rounds T] "
-        "[--dir DIR]\n",
+        "[--dir DIR] [--program PATH] [--start-only]\n",
         ParseArgs, RunBench);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "DiffLines.h"
+#include "EarlyReads.h"
 #include "Fingerprints.h"
 #include "LineStore.h"
 #include "LxIniStrUtils.h"
@@ -88,6 +89,10 @@ public:
     // The start a command line asks for: Files (at most two) loaded into the sides and, for
     // two, compared; with Output, merge mode from side 1, and saving writes Output.
     void StartWith(const QStringList &Files, const QString &Output);
+    // Reads of the command line's files begun before the window existed: opening one of
+    // their paths takes its read over instead of reading the file again. They are told
+    // the comparison options now, so that their fingerprints fit. Null: none from now on.
+    void UseEarlyReads(TEarlyReads *Reads);
     // A three-way start (ZurediViveThreeWay.cpp): LOCAL and REMOTE (Files) as StartWith
     // loads them, merge mode from LOCAL, and the views laid out from Merge's regions.
     void StartThreeWay(const TThreeWayFiles &Merge, const QStringList &Files,
@@ -214,13 +219,6 @@ private:
     void UpdatePosition();
     TDiffControl *SideView(int Side) const { return Side == 1 ? DiffControl1 : DiffControl2; }
     TLineStore &SideLines(int Side) { return Side == 1 ? Lines1 : Lines2; }
-    // A side's file as the worker leaves it: the lines, their plain rows and fingerprints.
-    struct TLoadedSide {
-        TLineStore Lines;
-        TTextFormat Format;
-        TDiffLines Rows;
-        TSidePrints Prints;
-    };
     TLoadedSide ReadInBackground(const QString &Path);
     bool Busy() const { return fComparing || fLoading || fWorking; }
     // Runs Work off the window's thread when Size reaches BackgroundFrom, else here.
@@ -336,6 +334,7 @@ private:
     bool fLoading = false;
     bool fWorking = false;
     std::stop_source fLoadStop; // of the read under way
+    TEarlyReads *fEarlyReads = nullptr;
     bool fCloseRequested = false;
     bool fOptionsSaved = false;
     qint64 fLastPump = 0;

@@ -93,7 +93,15 @@ private:
 
 } // namespace
 
-TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString &Path)
+void TLxZurediViveForm::UseEarlyReads(TEarlyReads *Reads)
+{
+    fEarlyReads = Reads;
+    if (Reads)
+        Reads->SetOptions(Actions->actIgnoreCase->isChecked(),
+                          Actions->actIgnoreBlanks->isChecked());
+}
+
+TLoadedSide TLxZurediViveForm::ReadInBackground(const QString &Path)
 {
     // The read runs on a worker thread while this one goes on with the event loop, so the
     // window paints, and the enabling rules (which see Loading()) refuse every command
@@ -105,6 +113,27 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
     QEventLoop wait;
     const bool ignoreCase = Actions->actIgnoreCase->isChecked();
     const bool ignoreBlanks = Actions->actIgnoreBlanks->isChecked();
+    // The quit is queued to this thread, so it cannot come before exec has started.
+    const auto quit = [&wait] {
+        QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+    };
+    if (TEarlyRead *early = fEarlyReads ? fEarlyReads->Find(Path) : nullptr) {
+        // Begun at the program's start, with the options the window started with.
+        {
+            TLoadRun run(fLoading, [this] { ActionListUpdate(); });
+            fLoadStop = early->StopSource();
+            if (!early->EndedOrCall(quit))
+                wait.exec();
+        }
+        fLoadStop = std::stop_source(std::nostopstate);
+        try {
+            loaded = early->Take();
+        } catch (...) {
+            if (!fCloseRequested)
+                throw;
+        }
+        return loaded;
+    }
     {
         TLoadRun run(fLoading, [this] { ActionListUpdate(); });
         std::jthread worker([&](std::stop_token stop) {
@@ -117,7 +146,7 @@ TLxZurediViveForm::TLoadedSide TLxZurediViveForm::ReadInBackground(const QString
             } catch (...) {
                 failure = std::current_exception();
             }
-            QMetaObject::invokeMethod(&wait, &QEventLoop::quit, Qt::QueuedConnection);
+            quit();
         });
         fLoadStop = worker.get_stop_source();
         wait.exec();
@@ -223,6 +252,20 @@ void TLxZurediViveForm::StartWith(const QStringList &Files, const QString &Outpu
     // Paths as an open dialog gives them, so the caption, the recent files and the
     // folders do not depend on the folder the program was started in.
     OutputFileName = Output.isEmpty() ? QString() : LxAbsolutePath(Output);
+    // Files read at the program's start for this comparison come without their plain rows;
+    // a side left without a comparison on screen (one that failed, was aborted or was not
+    // made) shows its text as any side does.
+    struct TShowPlain {
+        TLxZurediViveForm &f;
+        ~TShowPlain()
+        {
+            if (f.fCloseRequested || f.FFilesCompared)
+                return;
+            for (int side = 1; side <= 2; ++side)
+                if (f.SideView(side)->Lines().Count() != f.SideLines(side).Count())
+                    f.ShowPlainLines(side);
+        }
+    } showPlain{*this};
     bool loaded = true;
     for (int side = 1; side <= std::min<int>(2, Files.size()); ++side) {
         const QString path = LxAbsolutePath(Files[side - 1]);

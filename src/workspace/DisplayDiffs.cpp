@@ -4,6 +4,8 @@
 #include "DiffLines.h"
 #include "LxError.h"
 
+#include <exception>
+#include <thread>
 
 const QString SLxZurediViveChanges = QStringLiteral("  Changes: %d %s");
 const QString SLxZurediViveApprox = QStringLiteral("Approx. %d%% complete");
@@ -65,6 +67,65 @@ void CheckScriptFits(const std::vector<TChangeRec> &Changes, qsizetype Count1,
         throw ELxError(SLxZurediViveScriptMismatch);
 }
 
+// From this many rows the two lists are filled at once, one on a thread of its own.
+constexpr int csParallelFrom = 100'000;
+
+// The rows of one side (Left: text 1's), as the records lay them out.
+void FillSide(const std::vector<TChangeRec> &Changes, const TLineStore &Lines1,
+              const TLineStore &Lines2, bool ShowDiffOnly, int Rows, bool Left, TDiffLines &Out)
+{
+    Out.Clear();
+    Out.Reserve(Rows);
+    const QString filler;
+    // A pair of lines: j of text 1, k of text 2, with their colour.
+    const auto pair = [&](qsizetype j, qsizetype k, quint32 colour) {
+        if (Left)
+            Out.AddLineInfo(Lines1, j, quint32(j + 1), colour);
+        else
+            Out.AddLineInfo(Lines2, k, quint32(k + 1), colour);
+    };
+    int j = 0, k = 0;
+    for (const TChangeRec &rec : Changes) {
+        if (ShowDiffOnly) {
+            k += rec.x - j;
+        } else {
+            for (; j < rec.x; ++j, ++k)
+                pair(j, k, 0);
+        }
+        switch (rec.Kind) {
+        case ckAdd:
+            for (int t = k; t < k + rec.Range; ++t) {
+                if (Left)
+                    Out.AddLineInfo(filler, 0, 1);
+                else
+                    Out.AddLineInfo(Lines2, t, t + 1, 1);
+            }
+            j = rec.x;
+            k = rec.y + rec.Range;
+            break;
+        case ckModify:
+            for (int t = 0; t < rec.Range; ++t)
+                pair(rec.x + t, k + t, 2);
+            j = rec.x + rec.Range;
+            k = rec.y + rec.Range;
+            break;
+        case ckDelete:
+            for (int t = rec.x; t < rec.x + rec.Range; ++t) {
+                if (Left)
+                    Out.AddLineInfo(Lines1, t, t + 1, 3);
+                else
+                    Out.AddLineInfo(filler, 0, 3);
+            }
+            j = rec.x + rec.Range;
+            break;
+        }
+    }
+    if (!ShowDiffOnly) {
+        for (; j < Lines1.Count(); ++j, ++k)
+            pair(j, k, 0);
+    }
+}
+
 } // namespace
 
 void DisplayDiffs(const TDiff &Diff, const TLineStore &Lines1, const TLineStore &Lines2,
@@ -72,54 +133,29 @@ void DisplayDiffs(const TDiff &Diff, const TLineStore &Lines1, const TLineStore 
 {
     CheckScriptFits(Diff.Changes(), Lines1.Count(), Lines2.Count());
     TDiffLinesUpdate leftUpdate(Left), rightUpdate(Right);
-    Left.Clear();
-    Right.Clear();
     const int rows = RowCount(Diff, Lines1.Count(), ShowDiffOnly);
-    Left.Reserve(rows);
-    Right.Reserve(rows);
-    const QString filler;
-    int j = 0, k = 0;
-    for (const TChangeRec &rec : Diff.Changes()) {
-        if (ShowDiffOnly) {
-            k += rec.x - j;
-        } else {
-            for (; j < rec.x; ++j, ++k) {
-                Left.AddLineInfo(Lines1, j, j + 1, 0);
-                Right.AddLineInfo(Lines2, k, k + 1, 0);
-            }
-        }
-        switch (rec.Kind) {
-        case ckAdd:
-            for (int t = k; t < k + rec.Range; ++t) {
-                Left.AddLineInfo(filler, 0, 1);
-                Right.AddLineInfo(Lines2, t, t + 1, 1);
-            }
-            j = rec.x;
-            k = rec.y + rec.Range;
-            break;
-        case ckModify:
-            for (int t = 0; t < rec.Range; ++t) {
-                Left.AddLineInfo(Lines1, rec.x + t, rec.x + t + 1, 2);
-                Right.AddLineInfo(Lines2, k + t, k + t + 1, 2);
-            }
-            j = rec.x + rec.Range;
-            k = rec.y + rec.Range;
-            break;
-        case ckDelete:
-            for (int t = rec.x; t < rec.x + rec.Range; ++t) {
-                Left.AddLineInfo(Lines1, t, t + 1, 3);
-                Right.AddLineInfo(filler, 0, 3);
-            }
-            j = rec.x + rec.Range;
-            break;
-        }
+    const auto fill = [&](bool left) {
+        FillSide(Diff.Changes(), Lines1, Lines2, ShowDiffOnly, rows, left, left ? Left : Right);
+    };
+    if (rows < csParallelFrom) {
+        fill(true);
+        fill(false);
+        return;
     }
-    if (!ShowDiffOnly) {
-        for (; j < Lines1.Count(); ++j, ++k) {
-            Left.AddLineInfo(Lines1, j, j + 1, 0);
-            Right.AddLineInfo(Lines2, k, k + 1, 0);
-        }
+    // The two lists share nothing but the stores, which are only read.
+    std::exception_ptr failure;
+    {
+        std::jthread left([&] {
+            try {
+                fill(true);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+        fill(false);
     }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 QString CompareOptionText(bool IgnoreCase, bool IgnoreBlanks)

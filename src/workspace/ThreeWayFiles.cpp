@@ -11,6 +11,10 @@
 #include <exception>
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // "No common ancestor" given on purpose.
@@ -87,6 +91,16 @@ void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &R
             std::rethrow_exception(failure);
     }
     Merge.Regions = MergeTexts(Merge.Input, TMergeStyle::Merge);
+    // The fingerprints served the merge alone (4 bytes a line of each text).
+    for (auto &prints : Merge.Input.Prints)
+        prints.reset();
+#ifdef __GLIBC__
+    // The merge's scratch (line classes, both scripts: some 45 MB for three texts of a
+    // million lines) lies freed in the heaps of the threads that made it, where the C
+    // library keeps it for reuse; handed back, so that the window's rows, laid out next,
+    // come on top of the texts alone.
+    malloc_trim(0);
+#endif
     Merge.Conflicts = ConflictCount(Merge.Regions);
     Merge.Merged = true;
 }

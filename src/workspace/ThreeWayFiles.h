@@ -35,7 +35,8 @@ TThreeWayFiles MergeThreeFiles(const QString &Base, const QString &Local, const 
 // Throws EBaseReadError with the reader's message.
 void ReadThreeWayBase(TThreeWayFiles &Merge, const QString &Base);
 // Reads LOCAL and REMOTE, one on a thread of its own, and merges them with the base read
-// before. Throws ELxReadError with the reader's message when a file cannot be read.
+// before; the texts' fingerprints are let go once merged (Input.Prints empty). Throws
+// ELxReadError with the reader's message when a file cannot be read.
 // Prerequisites: Merge.BaseRead.
 void MergeThreeWay(TThreeWayFiles &Merge, const QString &Local, const QString &Remote);
 

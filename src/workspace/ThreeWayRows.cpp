@@ -33,6 +33,13 @@ void AddRows(TDiffLines &Rows, const TLineStore &Store, int Start, int Count, in
     }
 }
 
+// The rows of a region: its longest version, or room for both versions of a conflict.
+int Height(const TMergeRegion &r)
+{
+    const int b = r.Count[mtBase], l = r.Count[mtLocal], m = r.Count[mtRemote];
+    return r.Kind == TMergeRegionKind::Conflict ? std::max(b, l + m) : std::max({b, l, m});
+}
+
 } // namespace
 
 int ThreeWayColor(TBlockOwner Owner)
@@ -57,7 +64,7 @@ TThreeWayRows LayOutThreeWay(const TLineStore &Base, const TLineStore &Local,
     TThreeWayRows out;
     qsizetype total = 0;
     for (const TMergeRegion &r : Regions)
-        total += std::max({r.Count[mtBase], r.Count[mtLocal] + r.Count[mtRemote]});
+        total += Height(r);
     for (TDiffLines *rows : {&out.Local, &out.Remote, &out.Merge, &out.Base})
         rows->Reserve(int(total));
     int row = 0;
@@ -66,8 +73,7 @@ TThreeWayRows LayOutThreeWay(const TLineStore &Base, const TLineStore &Local,
         const bool unchanged = r.Kind == TMergeRegionKind::Unchanged;
         const TBlockOwner owner = OwnerOf(r.Kind);
         const int color = unchanged ? 0 : ThreeWayColor(owner);
-        const int height = r.Kind == TMergeRegionKind::Conflict ? std::max(b, l + m)
-                                                                 : std::max({b, l, m});
+        const int height = Height(r);
         AddRows(out.Local, Local, r.Start[mtLocal], l, height, color);
         AddRows(out.Remote, Remote, r.Start[mtRemote], m, height, color);
         AddRows(out.Base, Base, r.Start[mtBase], b, height, color);

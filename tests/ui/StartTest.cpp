@@ -215,3 +215,50 @@ TEST_F(MergeTest, DevNullIsAnEmptyTextAndTheOtherSideAllAdded)
     EXPECT_TRUE(form->History1.isEmpty());
     EXPECT_EQ(form->History2, QStringList{two});
 }
+
+// Files read from the program's start on, before the window existed: the window takes the
+// reads over (no file is read again), with the comparison options it starts with, and a
+// side left without a comparison on screen shows its text.
+TEST_F(MergeTest, StartOnFilesReadBeforeTheWindowTakesTheReadsOver)
+{
+    const QString one = WriteFile("one.txt", "a\nB\nc\n");
+    const QString two = WriteFile("two.txt", "a\nb\nc\n");
+    // Not UTF-8 after its signature: a read error.
+    const QString bad = WriteFile("bad.txt", QByteArray("\xEF\xBB\xBF") + "a\xFF\n");
+    const struct {
+        const char *name;
+        QString second;
+        bool ignoreCase;
+        QString status;
+    } cases[] = {
+        // First, while side 2 is empty: a failed open leaves a side as it was.
+        {"side 2 cannot be read", bad, false, ""},
+        {"compared", two, false, "  Changes: 1 "},
+        {"compared with the window's options", two, true, "  Changes: 0   (Case Ignored)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int reads = 0;
+        const auto read = form->ReadSide;
+        form->ReadSide = [&](const QString &Path, TTextFormat &Format, std::stop_token Stop) {
+            ++reads;
+            return read(Path, Format, Stop);
+        };
+        dialogs.boxes.clear();
+        A().actIgnoreCase->setChecked(c.ignoreCase);
+        {
+            TEarlyReads early({one, c.second});
+            form->UseEarlyReads(&early);
+            form->StartWith({one, c.second}, QString());
+            form->UseEarlyReads(nullptr);
+        }
+        form->ReadSide = read;
+        EXPECT_EQ(reads, 0);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_EQ(form->FilesCompared(), !c.status.isEmpty());
+        EXPECT_EQ(dialogs.boxes.size(), c.status.isEmpty() ? 1u : 0u);
+        // What side 1 shows: its lines, compared or not.
+        ASSERT_EQ(View(1)->Lines().Count(), 3);
+        EXPECT_EQ(View(1)->Lines().Texts(), (QStringList{"a", "B", "c"}));
+    }
+}
