@@ -67,6 +67,7 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
     const int D0 = D;
     const bool odd = (region.delta & 1) != 0;
     TFrontDone forwardDone(D0 - 1), backwardDone(D0 - 1);
+    constexpr int kDied = std::numeric_limits<int>::max();
     alignas(64) std::atomic<bool> stop{false};
     std::atomic<int> backwardMetAt{0}; // the iteration whose backward pass met the other front
     alignas(64) std::atomic<int64_t> backwardNs{0}; // time the backward passes took
@@ -87,6 +88,10 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
                 backwardNs.fetch_add((TClockNs::now() - start).count(), std::memory_order_relaxed);
                 if (found)
                     backwardMetAt.store(Db, std::memory_order_release);
+                if (region.diedB) { // skipping lost the front: the search starts again
+                    backwardDone.Publish(kDied);
+                    return;
+                }
                 backwardDone.Publish(Db);
                 if (found)
                     return;
@@ -137,6 +142,11 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
         return TInTwo::Alone;
     };
 
+    auto died = [&] {
+        stopHelper();
+        return TInTwo::Died;
+    };
+
     // Pumps as one thread does: once for each iteration D0 .. the one where the fronts meet.
     // With odd delta the forward front meets the other: pump, then pass. With even delta
     // the backward front does, a pass after the forward one of its iteration; the forward
@@ -159,11 +169,15 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
             if (PumpAndCheckCancel())
                 return TInTwo::Cancelled;
             backwardDone.WaitFor(D - 1);
+            if (backwardDone.Load() == kDied)
+                return died();
             const auto start = TClockNs::now();
             const bool met = ForwardPass(D, region, split);
             forwardNs += (TClockNs::now() - start).count();
             if (met)
                 return TInTwo::Met;
+            if (region.diedF)
+                return died();
             forwardDone.Publish(D);
         } else {
             if (metBy(D - 1))
@@ -171,8 +185,12 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
             const auto start = TClockNs::now();
             ForwardPass(D, region, split); // never meets: the backward front tests
             forwardNs += (TClockNs::now() - start).count();
+            if (region.diedF)
+                return died();
             forwardDone.Publish(D);
             backwardDone.WaitFor(D - 1);
+            if (backwardDone.Load() == kDied)
+                return died();
             if (metBy(D - 1))
                 break;
             if (PumpAndCheckCancel())

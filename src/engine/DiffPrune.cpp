@@ -1,0 +1,166 @@
+// What lets a long search skip the front points that lie on no shortest script
+// (DiffSearch.cpp): a lower bound on the edits from a point to a region's far corner, from
+// counts of the lines that can still be matched, and an upper bound on a region's shortest
+// script, from a cheap script of it.
+#include "Diff.h"
+#include "PrintBits.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+void TDiff::BuildMatchCounts(int n1, int n2)
+{
+    constexpr int G = TMatchCounts::GROUPS;
+    // Which lines have an equal on the other side: a bit table may say yes for a line that
+    // has none, which only weakens the bound (such a line counts as matchable).
+    const int n = std::max(n1, n2);
+    int bits = 16;
+    while (bits < 30 && (int64_t(1) << bits) < int64_t(n) * 16)
+        ++bits;
+    TPrintBits in1(bits), in2(bits);
+    for (int i = 0; i < n1; ++i)
+        in1.Set(Array1[i]);
+    for (int j = 0; j < n2; ++j)
+        in2.Set(Array2[j]);
+
+    // The most frequent lines (blank ones, lone braces) bound best in groups of their own;
+    // they are found among a sample of file 1's lines.
+    uint32_t heavy[G - 1];
+    int heavyCount = 0;
+    {
+        std::unordered_map<uint32_t, int> seen;
+        const int stride = std::max(1, n1 / 16384);
+        for (int i = 0; i < n1; i += stride)
+            if (in2.Test(Array1[i]))
+                ++seen[Array1[i]];
+        std::vector<std::pair<int, uint32_t>> byCount;
+        for (const auto &[print, count] : seen)
+            if (count > 1)
+                byCount.push_back({count, print});
+        std::sort(byCount.begin(), byCount.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first > b.first : a.second < b.second;
+        });
+        for (; heavyCount < G - 1 && heavyCount < int(byCount.size()); ++heavyCount)
+            heavy[heavyCount] = byCount[std::size_t(heavyCount)].second;
+    }
+
+    fCounts = std::make_unique<TMatchCounts>();
+    auto build = [&](std::vector<TMatchCounts::TBlock> &blocks, const uint32_t *lines, int count,
+                     const TPrintBits &other) {
+        blocks.resize(std::size_t(count) / 64 + 1);
+        uint32_t total[G] = {};
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            TMatchCounts::TBlock &block = blocks[b];
+            std::copy_n(total, G, block.base);
+            std::fill_n(block.mask, G, 0);
+            const int from = int(b * 64), to = std::min(count, from + 64);
+            for (int i = from; i < to; ++i) {
+                const uint32_t line = lines[i];
+                if (!other.Test(line))
+                    continue;
+                int g = 0;
+                while (g < heavyCount && heavy[g] != line)
+                    ++g;
+                if (g == heavyCount)
+                    g = G - 1;
+                block.mask[g] |= uint64_t(1) << (i - from);
+                ++total[g];
+            }
+        }
+    };
+    build(fCounts->side[0], Array1, n1, in2);
+    build(fCounts->side[1], Array2, n2, in1);
+}
+
+int TDiff::LeastToEnd(const TRegion &region, int x, int y) const
+{
+    if (x > region.x2 || y > region.y2)
+        return std::numeric_limits<int>::max() / 4; // beyond the region: on no script
+    int pairs = 0;
+    for (int g = 0; g < TMatchCounts::GROUPS; ++g)
+        pairs += std::min(region.end1[g] - fCounts->Count(0, g, x),
+                          region.end2[g] - fCounts->Count(1, g, y));
+    return (region.x2 - x) + (region.y2 - y) - 2 * pairs;
+}
+
+int TDiff::LeastFromStart(const TRegion &region, int x, int y) const
+{
+    if (x < region.x1 || y < region.y1)
+        return std::numeric_limits<int>::max() / 4;
+    int pairs = 0;
+    for (int g = 0; g < TMatchCounts::GROUPS; ++g)
+        pairs += std::min(fCounts->Count(0, g, x) - region.start1[g],
+                          fCounts->Count(1, g, y) - region.start2[g]);
+    return (x - region.x1) + (y - region.y1) - 2 * pairs;
+}
+
+// Lines that occur once in each text of the region pair up; the longest chain of such pairs
+// in order on both sides is kept, and between two of them the equal lines at either end of
+// the gap, the rest counting as edits. Any chain of equal pairs makes a script, so this is
+// an upper bound whatever the table's collisions drop; on texts edited in place it comes
+// within a few per cent of the shortest script.
+int TDiff::ScriptBound(int x1, int y1, int x2, int y2) const
+{
+    const int n = x2 - x1, m = y2 - y1;
+    int bits = 10;
+    while (bits < 30 && (1 << bits) < std::max(n, m))
+        ++bits;
+    const int shift = 32 - bits;
+    auto slot = [shift](uint32_t v) { return (v * 0x9E3779B1u) >> shift; };
+    // Per slot: -1 empty, a line's index when one line of the text has it, -2 for more.
+    std::vector<int> only1(std::size_t(1) << bits, -1), only2(std::size_t(1) << bits, -1);
+    auto fill = [&](std::vector<int> &only, const uint32_t *lines, int from, int to) {
+        for (int i = from; i < to; ++i) {
+            int &s = only[slot(lines[i])];
+            s = s == -1 ? i : -2;
+        }
+    };
+    fill(only1, Array1, x1, x2);
+    fill(only2, Array2, y1, y2);
+
+    // Longest chain by patience: tails[l] the pair ending the best chain of l + 1 pairs
+    // found so far, with the least y.
+    struct TLink {
+        int x, y, prev;
+    };
+    std::vector<TLink> links;
+    std::vector<int> tails; // indices into links
+    for (int i = x1; i < x2; ++i) {
+        const uint32_t s = slot(Array1[i]);
+        if (only1[s] != i || only2[s] < 0 || Array2[only2[s]] != Array1[i])
+            continue;
+        const int j = only2[s];
+        const auto at = std::lower_bound(tails.begin(), tails.end(), j, [&](int t, int y) {
+            return links[std::size_t(t)].y < y;
+        });
+        const int prev = at == tails.begin() ? -1 : *(at - 1);
+        links.push_back({i, j, prev});
+        if (at == tails.end())
+            tails.push_back(int(links.size()) - 1);
+        else
+            *at = int(links.size()) - 1;
+    }
+    std::vector<int>().swap(only1);
+    std::vector<int>().swap(only2);
+
+    // The gaps, from the last pair back.
+    int edits = 0;
+    int gx2 = x2, gy2 = y2;
+    auto gap = [&](int ax, int ay, int bx, int by) {
+        while (ax < bx && ay < by && Array1[ax] == Array2[ay])
+            ++ax, ++ay;
+        while (bx > ax && by > ay && Array1[bx - 1] == Array2[by - 1])
+            --bx, --by;
+        edits += (bx - ax) + (by - ay);
+    };
+    for (int t = tails.empty() ? -1 : tails.back(); t >= 0; t = links[std::size_t(t)].prev) {
+        const TLink &l = links[std::size_t(t)];
+        gap(l.x + 1, l.y + 1, gx2, gy2);
+        gx2 = l.x;
+        gy2 = l.y;
+    }
+    gap(x1, y1, gx2, gy2);
+    return edits;
+}
