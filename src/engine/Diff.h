@@ -51,6 +51,27 @@ struct TDiagVector {
     }
 };
 
+// How many lines of each text up to a line can still be matched, by group: lines that
+// have no equal in the other text belong to none, the most frequent lines that have one
+// each to a group of their own, the rest to the last. Equal lines share their group,
+// so from a point the pairs left to match number at most the sum over the groups of the
+// lesser count left on either side (DiffPrune.cpp).
+struct TMatchCounts {
+    static constexpr int GROUPS = 8;
+    struct TBlock { // 64 lines: the count before them, and which of them are in
+        uint32_t base[GROUPS];
+        uint64_t mask[GROUPS];
+    };
+    std::vector<TBlock> side[2];
+    // The lines of group g before line x of text s (0 or 1), counted with Pop (a popcount).
+    template <typename Pop> int Count(int s, int g, int x, Pop pop) const
+    {
+        const TBlock &b = side[s][std::size_t(x) >> 6];
+        return int(b.base[g]) + int(pop(b.mask[g] & ((uint64_t(1) << (x & 63)) - 1)));
+    }
+    int Count(int s, int g, int x) const;
+};
+
 class TDiff
 {
 public:
@@ -147,26 +168,6 @@ private:
     struct TSplit {
         int x, y, xe, ye;
         int D; // the iteration at which the fronts met
-    };
-
-    // How many lines of each text up to a line can still be matched, by group: lines that
-    // have no equal in the other text belong to none, the most frequent lines that have one
-    // each to a group of their own, the rest to the last. Equal lines share their group,
-    // so from a point the pairs left to match number at most the sum over the groups of the
-    // lesser count left on either side (DiffPrune.cpp).
-    struct TMatchCounts {
-        static constexpr int GROUPS = 8;
-        struct TBlock { // 64 lines: the count before them, and which of them are in
-            uint32_t base[GROUPS];
-            uint64_t mask[GROUPS];
-        };
-        std::vector<TBlock> side[2];
-        int Count(int s, int g, int x) const
-        {
-            const TBlock &b = side[s][std::size_t(x) >> 6];
-            return int(b.base[g]) +
-                   __builtin_popcountll(b.mask[g] & ((uint64_t(1) << (x & 63)) - 1));
-        }
     };
 
     // The region under search (file-1 lines x1 .. x2-1, file-2 lines y1 .. y2-1; N and M

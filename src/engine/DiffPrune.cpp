@@ -3,27 +3,119 @@
 // counts of the lines that can still be matched, and an upper bound on a region's shortest
 // script, from a cheap script of it.
 #include "Diff.h"
-#include "PrintBits.h"
 
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define DRAVLIN_HARD_POPCOUNT 1
+#endif
+
+namespace
+{
+
+// Whether a text holds a fingerprint, as a bit table probed three times: it may say yes for
+// one it does not hold (about 0.5 % of them at 16 bits a line), never no for one it holds.
+// One probe at 16 bits a line says yes wrongly for 6 %, and every such line weakens the
+// bound as if it could be matched.
+class TPrintSet
+{
+public:
+    TPrintSet(const uint32_t *lines, int count)
+    {
+        while (fBits < 31 && (int64_t(1) << fBits) < int64_t(count) * 16)
+            ++fBits;
+        fWords.assign(std::size_t(1) << (fBits - 6), 0);
+        const uint32_t mask = uint32_t((uint64_t(1) << fBits) - 1);
+        for (int i = 0; i < count; ++i) {
+            uint32_t a, b;
+            Probes(lines[i], a, b);
+            for (int p = 0; p < 3; ++p, a += b)
+                fWords[(a & mask) >> 6] |= uint64_t(1) << (a & 63);
+        }
+    }
+    bool Holds(uint32_t v) const
+    {
+        const uint32_t mask = uint32_t((uint64_t(1) << fBits) - 1);
+        uint32_t a, b;
+        Probes(v, a, b);
+        for (int p = 0; p < 3; ++p, a += b)
+            if (!((fWords[(a & mask) >> 6] >> (a & 63)) & 1))
+                return false;
+        return true;
+    }
+
+private:
+    static void Probes(uint32_t v, uint32_t &a, uint32_t &b)
+    {
+        a = uint32_t((uint64_t(v) * 0x9E3779B97F4A7C15u) >> 32);
+        b = uint32_t((uint64_t(v) * 0xC2B2AE3D27D4EB4Fu) >> 32) | 1;
+    }
+
+    int fBits = 16;
+    std::vector<uint64_t> fWords;
+};
+
+struct TSoftPop {
+    int operator()(uint64_t v) const { return __builtin_popcountll(v); }
+};
+
+// The lines left to the far corner less twice the pairs they can still make, group by group.
+template <typename Pop>
+inline int Least(const TMatchCounts &c, int left1, int left2, const int *far1, const int *far2,
+                 int x, int y, bool toEnd, Pop pop)
+{
+    int pairs = 0;
+    for (int g = 0; g < TMatchCounts::GROUPS; ++g) {
+        const int n1 = c.Count(0, g, x, pop), n2 = c.Count(1, g, y, pop);
+        pairs +=
+            toEnd ? std::min(far1[g] - n1, far2[g] - n2) : std::min(n1 - far1[g], n2 - far2[g]);
+    }
+    return left1 + left2 - 2 * pairs;
+}
+
+#ifdef DRAVLIN_HARD_POPCOUNT
+struct THardPop {
+    __attribute__((target("popcnt"))) int operator()(uint64_t v) const
+    {
+        return int(_mm_popcnt_u64(v));
+    }
+};
+__attribute__((target("popcnt"))) int LeastHard(const TMatchCounts &c, int left1, int left2,
+                                                const int *far1, const int *far2, int x, int y,
+                                                bool toEnd)
+{
+    return Least(c, left1, left2, far1, far2, x, y, toEnd, THardPop{});
+}
+#endif
+
+int LeastOf(const TMatchCounts &c, int left1, int left2, const int *far1, const int *far2, int x,
+            int y, bool toEnd)
+{
+#ifdef DRAVLIN_HARD_POPCOUNT
+    static const bool hard = __builtin_cpu_supports("popcnt");
+    if (hard)
+        return LeastHard(c, left1, left2, far1, far2, x, y, toEnd);
+#endif
+    return Least(c, left1, left2, far1, far2, x, y, toEnd, TSoftPop{});
+}
+
+} // namespace
+
+int TMatchCounts::Count(int s, int g, int x) const
+{
+    return Count(s, g, x, TSoftPop{});
+}
+
 void TDiff::BuildMatchCounts(int n1, int n2)
 {
     constexpr int G = TMatchCounts::GROUPS;
-    // Which lines have an equal on the other side: a bit table may say yes for a line that
-    // has none, which only weakens the bound (such a line counts as matchable).
-    const int n = std::max(n1, n2);
-    int bits = 16;
-    while (bits < 30 && (int64_t(1) << bits) < int64_t(n) * 16)
-        ++bits;
-    TPrintBits in1(bits), in2(bits);
-    for (int i = 0; i < n1; ++i)
-        in1.Set(Array1[i]);
-    for (int j = 0; j < n2; ++j)
-        in2.Set(Array2[j]);
+    // Which lines have an equal on the other side (or, rarely, seem to: such a line only
+    // weakens the bound, counted as matchable).
+    const TPrintSet in1(Array1, n1), in2(Array2, n2);
 
     // The most frequent lines (blank ones, lone braces) bound best in groups of their own;
     // they are found among a sample of file 1's lines.
@@ -33,7 +125,7 @@ void TDiff::BuildMatchCounts(int n1, int n2)
         std::unordered_map<uint32_t, int> seen;
         const int stride = std::max(1, n1 / 16384);
         for (int i = 0; i < n1; i += stride)
-            if (in2.Test(Array1[i]))
+            if (in2.Holds(Array1[i]))
                 ++seen[Array1[i]];
         std::vector<std::pair<int, uint32_t>> byCount;
         for (const auto &[print, count] : seen)
@@ -48,7 +140,7 @@ void TDiff::BuildMatchCounts(int n1, int n2)
 
     fCounts = std::make_unique<TMatchCounts>();
     auto build = [&](std::vector<TMatchCounts::TBlock> &blocks, const uint32_t *lines, int count,
-                     const TPrintBits &other) {
+                     const TPrintSet &other) {
         blocks.resize(std::size_t(count) / 64 + 1);
         uint32_t total[G] = {};
         for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -58,7 +150,7 @@ void TDiff::BuildMatchCounts(int n1, int n2)
             const int from = int(b * 64), to = std::min(count, from + 64);
             for (int i = from; i < to; ++i) {
                 const uint32_t line = lines[i];
-                if (!other.Test(line))
+                if (!other.Holds(line))
                     continue;
                 int g = 0;
                 while (g < heavyCount && heavy[g] != line)
@@ -78,22 +170,15 @@ int TDiff::LeastToEnd(const TRegion &region, int x, int y) const
 {
     if (x > region.x2 || y > region.y2)
         return std::numeric_limits<int>::max() / 4; // beyond the region: on no script
-    int pairs = 0;
-    for (int g = 0; g < TMatchCounts::GROUPS; ++g)
-        pairs += std::min(region.end1[g] - fCounts->Count(0, g, x),
-                          region.end2[g] - fCounts->Count(1, g, y));
-    return (region.x2 - x) + (region.y2 - y) - 2 * pairs;
+    return LeastOf(*fCounts, region.x2 - x, region.y2 - y, region.end1, region.end2, x, y, true);
 }
 
 int TDiff::LeastFromStart(const TRegion &region, int x, int y) const
 {
     if (x < region.x1 || y < region.y1)
         return std::numeric_limits<int>::max() / 4;
-    int pairs = 0;
-    for (int g = 0; g < TMatchCounts::GROUPS; ++g)
-        pairs += std::min(fCounts->Count(0, g, x) - region.start1[g],
-                          fCounts->Count(1, g, y) - region.start2[g]);
-    return (x - region.x1) + (y - region.y1) - 2 * pairs;
+    return LeastOf(*fCounts, x - region.x1, y - region.y1, region.start1, region.start2, x, y,
+                   false);
 }
 
 // Lines that occur once in each text of the region pair up; the longest chain of such pairs
