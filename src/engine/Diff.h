@@ -155,12 +155,13 @@ public:
     // step with the lines of their fronts' points kept (DiffSearch.cpp); tests lower it.
     void setKeepLinesFrom(int lines) { fKeepLinesFrom = lines; }
     // Regions of at least this many lines (both sides together; 10,000 by default) skip
-    // the front points that lie on no shortest script once their search reaches iteration
-    // setPruneAt's (1,024), or from the start where the region's edit count is known (a
-    // region below the first). The script is the same; the progress fronts may lag, as the
-    // skipped points no longer carry them. Tests lower both; 0 lines turns it off.
+    // the front points that lie on no shortest script once their search has run long
+    // (DiffSearch.cpp), or from the start where the region's edit count is known (a region
+    // below one that skipped). The script is the same; the progress fronts may lag, as the
+    // skipped points no longer carry them. 0 lines turns it off.
     void setPruneFrom(int lines) { fPruneFrom = lines; }
-    void setPruneAt(int iteration) { fPruneAt = std::max(iteration, 1); }
+    // The iteration at which a region starts skipping; tests lower it (0: by its length).
+    void setPruneAt(int iteration) { fPruneAt = std::max(iteration, 0); }
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
@@ -209,8 +210,9 @@ private:
     // DiffInTwo.cpp: the search of a region from iteration D on, its fronts on two threads.
     // Met: split holds the middle snake. Alone: the caller goes on at iteration D, which is
     // not pumped yet.
-    enum class TInTwo { Met, Cancelled, NotStarted, Alone, Died };
-    TInTwo SearchInTwo(int &D, TRegion &region, TSplit &split);
+    // Paused: the caller goes on at iteration until, not pumped yet, and may call again.
+    enum class TInTwo { Met, Cancelled, NotStarted, Alone, Died, Paused };
+    TInTwo SearchInTwo(int &D, TRegion &region, TSplit &split, int until = 0);
 
     // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
     struct TPair {
@@ -284,7 +286,7 @@ private:
     bool fWideSearch = WideSearchAvailable();
     int fKeepLinesFrom = 200'000;
     int fPruneFrom = 10'000;
-    int fPruneAt = 1024;
+    int fPruneAt = 0;
     std::unique_ptr<TMatchCounts> fCounts; // built once a region first prunes
     int fLines1 = 0, fLines2 = 0;          // the texts' line counts
     int fMaxX = 0;

@@ -61,7 +61,7 @@ private:
 
 } // namespace
 
-TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
+TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split, int until)
 {
     using TClockNs = std::chrono::steady_clock;
     const int D0 = D;
@@ -139,7 +139,7 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
             return TInTwo::Met;
         // With odd delta the helper may have done pass D too; doing it again gives the same
         // values (its neighbours, of iteration D - 1, are as they were).
-        return TInTwo::Alone;
+        return D == until ? TInTwo::Paused : TInTwo::Alone;
     };
 
     auto died = [&] {
@@ -153,7 +153,7 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
     // pass D runs alongside backward pass D - 1, and iteration D is pumped only once that
     // one is known not to have met (a pump at most one pass late).
     for (; D <= MaxD; ++D) {
-        if (fInTwoFor > 0 && D - D0 == fInTwoFor)
+        if ((fInTwoFor > 0 && D - D0 == fInTwoFor) || D == until)
             return stepDown();
         if (D > D0 && (D - D0) % kStretch == 0) {
             const auto now = TClockNs::now();

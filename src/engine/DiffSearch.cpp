@@ -23,6 +23,7 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -460,6 +461,14 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
     // ever lose all its points (a bound too low: not expected), the region is searched
     // again without skipping.
     const bool mayPrune = fPruneFrom > 0 && (x2 - x1) + (y2 - y1) >= fPruneFrom;
+    // The counts and the cheap script cost about as much as 16 diagonal steps a line
+    // (20 ns a line); a search that has run D iterations has taken about D * D steps, so
+    // by then it is likely to run long enough for them to pay. Earlier, a 1,000,000-line
+    // pair with 1 % changed (which meets at iteration 6,036) took 0.16 s instead of
+    // 0.12 s, and 108 MB instead of 85 MB.
+    const int pruneAt = fPruneAt > 0
+                            ? fPruneAt
+                            : std::max(1024, int(std::sqrt(32.0 * ((x2 - x1) + double(y2 - y1)))));
     for (bool prune = mayPrune;; prune = false) {
         diagVecF[0] = x1;
         diagVecB[delta] = x2;
@@ -488,14 +497,23 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
         if (prune && edits >= 0 && fCounts)
             StartPruning(1, region);
         for (int D = 1; D <= MaxD; ++D) {
-            if (prune && D == fPruneAt && !region.prune)
+            if (prune && D == pruneAt && !region.prune)
                 StartPruning(D, region);
             // Beyond this the overlap test would reach diagonals outside the boxes.
             Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
                        "the fronts did not meet in time");
             // (Not at iteration 1, whose meeting is scripted in one piece below.)
             if (D == fInTwoFrom && D > 1 && !fInTwoRefused) {
-                switch (SearchInTwo(D, region, split)) {
+                // Two threads pause where the skipping is to start.
+                TInTwo inTwo;
+                for (;;) {
+                    const int until = prune && !region.prune && pruneAt > D ? pruneAt : 0;
+                    inTwo = SearchInTwo(D, region, split, until);
+                    if (inTwo != TInTwo::Paused)
+                        break;
+                    StartPruning(D, region);
+                }
+                switch (inTwo) {
                 case TInTwo::Cancelled:
                     return false;
                 case TInTwo::Met:
@@ -507,6 +525,7 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
                     fInTwoRefused = true;
                     break;
                 case TInTwo::NotStarted:
+                case TInTwo::Paused:
                     break;
                 }
                 if (region.diedF || region.diedB)
