@@ -197,6 +197,8 @@ private:
     // DiffSearch.cpp
     bool RecursiveDiff(int x1, int y1, int x2, int y2, int edits = -1);
     void StartPruning(int D, TRegion &region);
+    bool LooksLong(int D, const TRegion &region) const;
+    static constexpr int kLookAt = 1024; // where a search of unknown length is looked at
     // DiffPrune.cpp
     void BuildMatchCounts(int n1, int n2);
     // The edits of a cheap script of the region (an upper bound of its shortest one's).

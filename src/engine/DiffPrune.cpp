@@ -10,7 +10,6 @@
 #include <vector>
 
 #if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
 #define DRAVLIN_HARD_POPCOUNT 1
 #endif
 
@@ -78,17 +77,22 @@ inline int Least(const TMatchCounts &c, int left1, int left2, const int *far1, c
 }
 
 #ifdef DRAVLIN_HARD_POPCOUNT
-struct THardPop {
-    __attribute__((target("popcnt"))) int operator()(uint64_t v) const
-    {
-        return int(_mm_popcnt_u64(v));
-    }
-};
+// The same with the processor's popcount (the builtin becomes one instruction here).
 __attribute__((target("popcnt"))) int LeastHard(const TMatchCounts &c, int left1, int left2,
                                                 const int *far1, const int *far2, int x, int y,
                                                 bool toEnd)
 {
-    return Least(c, left1, left2, far1, far2, x, y, toEnd, THardPop{});
+    const TMatchCounts::TBlock &b1 = c.side[0][std::size_t(x) >> 6];
+    const TMatchCounts::TBlock &b2 = c.side[1][std::size_t(y) >> 6];
+    const uint64_t below1 = (uint64_t(1) << (x & 63)) - 1, below2 = (uint64_t(1) << (y & 63)) - 1;
+    int pairs = 0;
+    for (int g = 0; g < TMatchCounts::GROUPS; ++g) {
+        const int n1 = int(b1.base[g]) + __builtin_popcountll(b1.mask[g] & below1);
+        const int n2 = int(b2.base[g]) + __builtin_popcountll(b2.mask[g] & below2);
+        pairs +=
+            toEnd ? std::min(far1[g] - n1, far2[g] - n2) : std::min(n1 - far1[g], n2 - far2[g]);
+    }
+    return left1 + left2 - 2 * pairs;
 }
 #endif
 

@@ -497,7 +497,8 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
         if (prune && edits >= 0 && fCounts)
             StartPruning(1, region);
         for (int D = 1; D <= MaxD; ++D) {
-            if (prune && D == pruneAt && !region.prune)
+            if (prune && !region.prune &&
+                (D == pruneAt || (fPruneAt == 0 && D == kLookAt && LooksLong(D, region))))
                 StartPruning(D, region);
             // Beyond this the overlap test would reach diagonals outside the boxes.
             Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
@@ -559,6 +560,28 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
         if (!region.prune)
             return false;
     }
+}
+
+// Whether the region's shortest script looks long enough for the skipping to pay, from how
+// far its fronts got in D - 1 iterations each: together they covered P of the N + M lines
+// (moves right, down and both along snakes), which on texts changed evenly throughout puts
+// the script at about E = 2 (D - 1) (N + M) / P edits. The counts and the cheap script cost
+// about as much as 16 steps a line, and skipping saves about half of the E * E / 4 steps
+// left, so it pays by far where E is at least 16 sqrt(N + M): 22,600 edits for two texts of
+// 1,000,000 lines (1 % changed there makes about 12,000).
+bool TDiff::LooksLong(int D, const TRegion &region) const
+{
+    const int d = D - 1, N = region.N, M = region.M, delta = region.delta;
+    int64_t forward = 0, backward = 0;
+    for (int k = std::max(-d, d - 2 * M); k <= std::min(d, 2 * N - d); k += 2)
+        forward = std::max<int64_t>(forward, 2 * int64_t(diagVecF[k] - region.x1) - k);
+    for (int k = std::max(delta - d, d - N - M); k <= std::min(delta + d, N + M - d); k += 2)
+        backward =
+            std::max<int64_t>(backward, int64_t(N) + M - 2 * int64_t(diagVecB[k] - region.x1) + k);
+    const int64_t lines = int64_t(N) + M;
+    const int64_t covered = std::clamp<int64_t>(forward + backward, 1, lines);
+    const double edits = 2.0 * d * double(lines) / double(covered);
+    return edits * edits >= 256.0 * double(lines);
 }
 
 // From iteration D on, the region skips front points on no shortest script. Until now
