@@ -203,6 +203,7 @@ private:
     void BuildMatchCounts(int n1, int n2);
     // The edits of a cheap script of the region (an upper bound of its shortest one's).
     int ScriptBound(int x1, int y1, int x2, int y2) const;
+    int ScriptBound(int x1, int y1, int x2, int y2, int depth) const;
     int LeastToEnd(const TRegion &region, int x, int y) const;
     int LeastFromStart(const TRegion &region, int x, int y) const;
     bool ForwardPass(int D, TRegion &region, TSplit &split);
