@@ -204,6 +204,8 @@ private:
     // The edits of a cheap script of the region (an upper bound of its shortest one's).
     int ScriptBound(int x1, int y1, int x2, int y2) const;
     int ScriptBound(int x1, int y1, int x2, int y2, int depth) const;
+    static constexpr int kShortGap = 256;
+    int ShortestScript(int x1, int y1, int x2, int y2) const;
     int LeastToEnd(const TRegion &region, int x, int y) const;
     int LeastFromStart(const TRegion &region, int x, int y) const;
     bool ForwardPass(int D, TRegion &region, TSplit &split);

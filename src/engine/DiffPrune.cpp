@@ -188,13 +188,34 @@ int TDiff::LeastFromStart(const TRegion &region, int x, int y) const
 // Lines that occur once in each text of the region pair up; the longest chain of such pairs
 // in order on both sides is kept, and each gap between two of them, less the equal lines at
 // either end, is bounded the same way in turn (lines repeated in the whole region may occur
-// once in a gap), three deep; what is left counts as edits. Any chain of equal pairs makes a
+// once in a gap), three deep, and a gap of at most kShortGap lines by its shortest script;
+// what is left counts as edits. Any chain of equal pairs makes a
 // script, so this is an upper bound whatever the table's collisions drop. One level alone
 // came within 1.5 % of the shortest script on code edited in place but 15 % above it where
 // the edits lie close together (several runs in one gap).
 int TDiff::ScriptBound(int x1, int y1, int x2, int y2) const
 {
     return ScriptBound(x1, y1, x2, y2, 0);
+}
+
+// The edits of the shortest script of a short region, by the greedy search forward alone.
+int TDiff::ShortestScript(int x1, int y1, int x2, int y2) const
+{
+    const int n = x2 - x1, m = y2 - y1;
+    int store[2 * kShortGap + 3];
+    int *V = store + kShortGap + 1; // V[k]: furthest x on diagonal k = x - y
+    V[1] = 0;
+    for (int d = 0;; ++d) {
+        for (int k = -d; k <= d; k += 2) {
+            int x = k == -d || (k != d && V[k - 1] < V[k + 1]) ? V[k + 1] : V[k - 1] + 1;
+            int y = x - k;
+            while (x < n && y < m && Array1[x1 + x] == Array2[y1 + y])
+                ++x, ++y;
+            V[k] = x;
+            if (x >= n && y >= m)
+                return d;
+        }
+    }
 }
 
 int TDiff::ScriptBound(int x1, int y1, int x2, int y2, int depth) const
@@ -251,8 +272,12 @@ int TDiff::ScriptBound(int x1, int y1, int x2, int y2, int depth) const
             ++ax, ++ay;
         while (bx > ax && by > ay && Array1[bx - 1] == Array2[by - 1])
             --bx, --by;
-        const bool deeper = depth < 2 && bx - ax >= 2 && by - ay >= 2;
-        edits += deeper ? ScriptBound(ax, ay, bx, by, depth + 1) : (bx - ax) + (by - ay);
+        if (bx - ax > 0 && by - ay > 0 && (bx - ax) + (by - ay) <= kShortGap)
+            edits += ShortestScript(ax, ay, bx, by);
+        else if (depth < 2 && bx - ax >= 2 && by - ay >= 2)
+            edits += ScriptBound(ax, ay, bx, by, depth + 1);
+        else
+            edits += (bx - ax) + (by - ay);
     };
     for (int t = tails.back(); t >= 0; t = links[std::size_t(t)].prev) {
         const TLink &l = links[std::size_t(t)];
