@@ -143,7 +143,13 @@ public:
     // A region still searching at this iteration goes on with its two fronts on two threads
     // (the script is the same; the progress fronts a pump reads may stand an iteration
     // apart). 0 (or 1) keeps every search on the caller's thread.
-    void setTwoThreadsFrom(int iteration) { fInTwoFrom = iteration; }
+    // A region that skips points (setPruneFrom) goes on two threads only while its fronts
+    // have at least narrowest live diagonals together (1,024 by default).
+    void setTwoThreadsFrom(int iteration, int narrowest = 1024)
+    {
+        fInTwoFrom = iteration;
+        fInTwoWidth = narrowest;
+    }
     // Two threads go back to one where they do not pay (a busy machine); tests make them
     // go back after this many iterations instead (0: by what they measure).
     void setTwoThreadsFor(int iterations) { fInTwoFor = iterations; }
@@ -198,6 +204,7 @@ private:
     bool RecursiveDiff(int x1, int y1, int x2, int y2, int edits = -1);
     void StartPruning(int D, TRegion &region);
     bool LooksLong(int D, const TRegion &region) const;
+    int LiveWidth(int D, const TRegion &region) const;
     static constexpr int kLookAt = 1024; // where a search of unknown length is looked at
     // DiffPrune.cpp
     void BuildMatchCounts(int n1, int n2);
@@ -286,6 +293,7 @@ private:
     bool fUnrelatedShortcut = true;
     int fSparseFrom = 1000;
     int fInTwoFrom = 4096;
+    int fInTwoWidth = 1024;
     bool fInTwoRefused = false; // two threads did not pay in this run: no more of them
     int fInTwoFor = 0;
     bool fWideSearch = WideSearchAvailable();

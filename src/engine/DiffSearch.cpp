@@ -460,7 +460,13 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
     // Where the region is long, points on no shortest script are skipped; should a front
     // ever lose all its points (a bound too low: not expected), the region is searched
     // again without skipping.
-    const bool mayPrune = fPruneFrom > 0 && (x2 - x1) + (y2 - y1) >= fPruneFrom;
+    // Below a region that skipped, the counts are there and the edit count is known, so
+    // shorter regions skip too (from 1,000 lines: regions of 1,000 to 10,000 lines made
+    // three quarters of the steps left on a 100,000-line prose pair with 30 % changed).
+    const int lines = (x2 - x1) + (y2 - y1);
+    const bool mayPrune =
+        fPruneFrom > 0 &&
+        (lines >= fPruneFrom || (edits >= 0 && fCounts && lines >= std::min(fPruneFrom, 1000)));
     // The counts and the cheap script cost about as much as 16 diagonal steps a line
     // (20 ns a line); a search that has run D iterations has taken about D * D steps, so
     // by then it is likely to run long enough for them to pay. Earlier, a 1,000,000-line
@@ -470,6 +476,7 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
                             ? fPruneAt
                             : std::max(1024, int(std::sqrt(32.0 * ((x2 - x1) + double(y2 - y1)))));
     for (bool prune = mayPrune;; prune = false) {
+        int inTwoAt = fInTwoFrom;
         diagVecF[0] = x1;
         diagVecB[delta] = x2;
         TRegion region{x1,
@@ -504,10 +511,16 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
             Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
                        "the fronts did not meet in time");
             // (Not at iteration 1, whose meeting is scripted in one piece below.)
-            if (D == fInTwoFrom && D > 1 && !fInTwoRefused) {
+            if (D == inTwoAt && D > 1 && !fInTwoRefused) {
                 // Two threads pause where the skipping is to start.
-                TInTwo inTwo;
-                for (;;) {
+                TInTwo inTwo = TInTwo::NotStarted;
+                // Narrow live stretches make short passes, which two threads spend waiting
+                // for each other (prose, 100,000 lines, 10 % changed: the search 17 ms on
+                // one thread, 16 to 58 ms on two, on a busy machine); looked at again later.
+                const bool narrow = region.prune && LiveWidth(D, region) < fInTwoWidth;
+                if (narrow)
+                    inTwoAt += 1024;
+                for (; !narrow;) {
                     const int until = prune && !region.prune && pruneAt > D ? pruneAt : 0;
                     inTwo = SearchInTwo(D, region, split, until);
                     if (inTwo != TInTwo::Paused)
@@ -560,6 +573,13 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
         if (!region.prune)
             return false;
     }
+}
+
+// The live diagonals of both fronts as of iteration D - 1.
+int TDiff::LiveWidth(int D, const TRegion &region) const
+{
+    const int *f = region.liveF[(D - 1) & 1], *b = region.liveB[(D - 1) & 1];
+    return (f[1] - f[0]) / 2 + (b[1] - b[0]) / 2 + 2;
 }
 
 // Whether the region's shortest script looks long enough for the skipping to pay, from how

@@ -506,7 +506,7 @@ TEST(SearchEquivalence, SkippingPointsOnNoShortestScriptKeepsTheScript)
         skipping.setWideSearch(form.wide);
         if (form.keep)
             skipping.setKeepLinesFrom(0);
-        skipping.setTwoThreadsFrom(form.two ? 2 + round % 7 : 0);
+        skipping.setTwoThreadsFrom(form.two ? 2 + round % 7 : 0, 0);
         skipping.setPruneFrom(1 + round % 40);
         skipping.setPruneAt(1 + int(gen.rng() % 64));
         int pumps = 0;
