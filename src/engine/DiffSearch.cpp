@@ -459,19 +459,20 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
     const bool odd = (delta & 1) != 0;
     // Where the region is long, points on no shortest script are skipped; should a front
     // ever lose all its points (a bound too low: not expected), the region is searched
-    // again without skipping.
-    // Below a region that skipped, the counts are there and the edit count is known, so
-    // shorter regions skip too (from 1,000 lines: regions of 1,000 to 10,000 lines made
-    // three quarters of the steps left on a 100,000-line prose pair with 30 % changed).
+    // again without skipping. Below a region that skipped, the counts are there and the
+    // edit count is known, so shorter regions skip too (from 1,000 lines: regions of 1,000
+    // to 10,000 lines made three quarters of the steps left on a 100,000-line prose pair
+    // with 30 % changed).
     const int lines = (x2 - x1) + (y2 - y1);
     const bool mayPrune =
         fPruneFrom > 0 &&
         (lines >= fPruneFrom || (edits >= 0 && fCounts && lines >= std::min(fPruneFrom, 1000)));
-    // The counts and the cheap script cost about as much as 16 diagonal steps a line
-    // (20 ns a line); a search that has run D iterations has taken about D * D steps, so
-    // by then it is likely to run long enough for them to pay. Earlier, a 1,000,000-line
-    // pair with 1 % changed (which meets at iteration 6,036) took 0.16 s instead of
-    // 0.12 s, and 108 MB instead of 85 MB.
+    // A search of unknown length that does not look long at iteration kLookAt (LooksLong)
+    // starts skipping once it has run about D * D >= 32 (N + M) steps, where the counts and
+    // the cheap script (about as much as 16 diagonal steps a line) are likely to pay. With
+    // skipping from iteration 1,024 on whatever the length, a 1,000,000-line pair with 1 %
+    // changed (meeting at iteration 6,036) took 0.16 s instead of 0.12 s, and 108 MB
+    // instead of 85 MB.
     const int pruneAt = fPruneAt > 0
                             ? fPruneAt
                             : std::max(1024, int(std::sqrt(32.0 * ((x2 - x1) + double(y2 - y1)))));
