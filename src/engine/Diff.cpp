@@ -59,6 +59,8 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
     MaxD = std::max(ArrSize1, ArrSize2);
     fChangeList.reserve(std::size_t(std::max(MaxD, 1024) / 32) * 4);
     fMaxX = ArrSize1;
+    fLines1 = ArrSize1;
+    fLines2 = ArrSize2;
     fInTwoRefused = false;
     fForwardX = 0;
     fBackwardX.store(ArrSize1, std::memory_order_relaxed);
@@ -77,6 +79,7 @@ bool TDiff::Execute(const uint32_t *Arr1, const uint32_t *Arr2, int ArrSize1, in
             d.fLineStoreB.reset();
             d.lineF1 = d.lineF2 = d.lineB1 = d.lineB2 = TDiagVector{};
             d.fKeepLines = false;
+            d.fCounts.reset();
             std::vector<int>().swap(d.fLeftWindow);
             d.fTimerEnabled = false;
             d.fRunning = false;

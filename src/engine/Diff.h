@@ -7,6 +7,7 @@
 #include "ChangeRec.h"
 #include "LxError.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,27 @@ struct TDiagVector {
         const unsigned u = unsigned(k + offset);
         return half[u & 1] + (u >> 1);
     }
+};
+
+// How many lines of each text up to a line can still be matched, by group: lines that
+// have no equal in the other text belong to none, the most frequent lines that have one
+// each to a group of their own, the rest to the last. Equal lines share their group,
+// so from a point the pairs left to match number at most the sum over the groups of the
+// lesser count left on either side (DiffPrune.cpp).
+struct TMatchCounts {
+    static constexpr int GROUPS = 8;
+    struct TBlock { // 64 lines: the count before them, and which of them are in
+        uint32_t base[GROUPS];
+        uint64_t mask[GROUPS];
+    };
+    std::vector<TBlock> side[2];
+    // The lines of group g before line x of text s (0 or 1), counted with Pop (a popcount).
+    template <typename Pop> int Count(int s, int g, int x, Pop pop) const
+    {
+        const TBlock &b = side[s][std::size_t(x) >> 6];
+        return int(b.base[g]) + int(pop(b.mask[g] & ((uint64_t(1) << (x & 63)) - 1)));
+    }
+    int Count(int s, int g, int x) const;
 };
 
 class TDiff
@@ -121,7 +143,13 @@ public:
     // A region still searching at this iteration goes on with its two fronts on two threads
     // (the script is the same; the progress fronts a pump reads may stand an iteration
     // apart). 0 (or 1) keeps every search on the caller's thread.
-    void setTwoThreadsFrom(int iteration) { fInTwoFrom = iteration; }
+    // A region that skips points (setPruneFrom) goes on two threads only while its fronts
+    // have at least narrowest live diagonals together (1,024 by default).
+    void setTwoThreadsFrom(int iteration, int narrowest = 1024)
+    {
+        fInTwoFrom = iteration;
+        fInTwoWidth = narrowest;
+    }
     // Two threads go back to one where they do not pay (a busy machine); tests make them
     // go back after this many iterations instead (0: by what they measure).
     void setTwoThreadsFor(int iterations) { fInTwoFor = iterations; }
@@ -132,12 +160,21 @@ public:
     // Regions of at least this many lines (both sides together; 200,000 by default)
     // step with the lines of their fronts' points kept (DiffSearch.cpp); tests lower it.
     void setKeepLinesFrom(int lines) { fKeepLinesFrom = lines; }
+    // Regions of at least this many lines (both sides together; 10,000 by default) skip
+    // the front points that lie on no shortest script once their search has run long
+    // (DiffSearch.cpp), or from the start where the region's edit count is known (a region
+    // below one that skipped). The script is the same; the progress fronts may lag, as the
+    // skipped points no longer carry them. 0 lines turns it off.
+    void setPruneFrom(int lines) { fPruneFrom = lines; }
+    // The iteration at which a region starts skipping; tests lower it (0: by its length).
+    void setPruneAt(int iteration) { fPruneAt = std::max(iteration, 0); }
 
 private:
     // Where a region splits around its middle snake: the left part ends at (x, y), the
     // right part starts at (xe, ye); the lines between are equal pairs.
     struct TSplit {
         int x, y, xe, ye;
+        int D; // the iteration at which the fronts met
     };
 
     // The region under search (file-1 lines x1 .. x2-1, file-2 lines y1 .. y2-1; N and M
@@ -149,10 +186,35 @@ private:
         int rightCount;
         std::size_t leftHead; // fLeftWindow[leftHead ..]: the live part of the window
         bool keep;            // the front points' lines are kept (fKeepLines, a long region)
+        // Known edits of the region's shortest script (from the split above), or -1.
+        int edits = -1;
+        // Skipping points on no shortest script: a point of iteration d whose least edits
+        // to the far corner (LeastToEnd, LeastFromStart) make more than bound in all lies on
+        // none. The live diagonals of each front by iteration parity, [lo, hi]; their
+        // neighbours on either side hold a sentinel (DiffSearch.cpp).
+        bool prune = false;
+        int bound = 0;
+        int liveF[2][2] = {}, liveB[2][2] = {};
+        bool diedF = false, diedB = false; // a front lost every point: the bound was wrong
+        int start1[TMatchCounts::GROUPS] = {}, start2[TMatchCounts::GROUPS] = {};
+        int end1[TMatchCounts::GROUPS] = {}, end2[TMatchCounts::GROUPS] = {};
     };
 
     // DiffSearch.cpp
-    bool RecursiveDiff(int x1, int y1, int x2, int y2);
+    bool RecursiveDiff(int x1, int y1, int x2, int y2, int edits = -1);
+    void StartPruning(int D, TRegion &region);
+    bool LooksLong(int D, const TRegion &region) const;
+    int LiveWidth(int D, const TRegion &region) const;
+    static constexpr int kLookAt = 1024; // where a search of unknown length is looked at
+    // DiffPrune.cpp
+    void BuildMatchCounts(int n1, int n2);
+    // The edits of a cheap script of the region (an upper bound of its shortest one's).
+    int ScriptBound(int x1, int y1, int x2, int y2) const;
+    int ScriptBound(int x1, int y1, int x2, int y2, int depth) const;
+    static constexpr int kShortGap = 256;
+    int ShortestScript(int x1, int y1, int x2, int y2) const;
+    int LeastToEnd(const TRegion &region, int x, int y) const;
+    int LeastFromStart(const TRegion &region, int x, int y) const;
     bool ForwardPass(int D, TRegion &region, TSplit &split);
     bool BackwardPass(int D, TRegion &region, TSplit &split);
     TScriptKind TwoEditShape(int x1, int y1, int x2, int delta) const;
@@ -160,8 +222,9 @@ private:
     // DiffInTwo.cpp: the search of a region from iteration D on, its fronts on two threads.
     // Met: split holds the middle snake. Alone: the caller goes on at iteration D, which is
     // not pumped yet.
-    enum class TInTwo { Met, Cancelled, NotStarted, Alone };
-    TInTwo SearchInTwo(int &D, TRegion &region, TSplit &split);
+    // Paused: the caller goes on at iteration until, not pumped yet, and may call again.
+    enum class TInTwo { Met, Cancelled, NotStarted, Alone, Died, Paused };
+    TInTwo SearchInTwo(int &D, TRegion &region, TSplit &split, int until = 0);
 
     // DiffUnrelated.cpp: texts without a line in common, scripted without a search.
     struct TPair {
@@ -230,10 +293,15 @@ private:
     bool fUnrelatedShortcut = true;
     int fSparseFrom = 1000;
     int fInTwoFrom = 4096;
+    int fInTwoWidth = 1024;
     bool fInTwoRefused = false; // two threads did not pay in this run: no more of them
     int fInTwoFor = 0;
     bool fWideSearch = WideSearchAvailable();
     int fKeepLinesFrom = 200'000;
+    int fPruneFrom = 10'000;
+    int fPruneAt = 0;
+    std::unique_ptr<TMatchCounts> fCounts; // built once a region first prunes
+    int fLines1 = 0, fLines2 = 0;          // the texts' line counts
     int fMaxX = 0;
     int fForwardX = 0;
     // Written by the backward front, which may run on a helper thread (DiffInTwo.cpp).

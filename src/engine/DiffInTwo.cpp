@@ -61,12 +61,13 @@ private:
 
 } // namespace
 
-TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
+TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split, int until)
 {
     using TClockNs = std::chrono::steady_clock;
     const int D0 = D;
     const bool odd = (region.delta & 1) != 0;
     TFrontDone forwardDone(D0 - 1), backwardDone(D0 - 1);
+    constexpr int kDied = std::numeric_limits<int>::max();
     alignas(64) std::atomic<bool> stop{false};
     std::atomic<int> backwardMetAt{0}; // the iteration whose backward pass met the other front
     alignas(64) std::atomic<int64_t> backwardNs{0}; // time the backward passes took
@@ -87,6 +88,10 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
                 backwardNs.fetch_add((TClockNs::now() - start).count(), std::memory_order_relaxed);
                 if (found)
                     backwardMetAt.store(Db, std::memory_order_release);
+                if (region.diedB) { // skipping lost the front: the search starts again
+                    backwardDone.Publish(kDied);
+                    return;
+                }
                 backwardDone.Publish(Db);
                 if (found)
                     return;
@@ -134,7 +139,12 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
             return TInTwo::Met;
         // With odd delta the helper may have done pass D too; doing it again gives the same
         // values (its neighbours, of iteration D - 1, are as they were).
-        return TInTwo::Alone;
+        return D == until ? TInTwo::Paused : TInTwo::Alone;
+    };
+
+    auto died = [&] {
+        stopHelper();
+        return TInTwo::Died;
     };
 
     // Pumps as one thread does: once for each iteration D0 .. the one where the fronts meet.
@@ -143,7 +153,7 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
     // pass D runs alongside backward pass D - 1, and iteration D is pumped only once that
     // one is known not to have met (a pump at most one pass late).
     for (; D <= MaxD; ++D) {
-        if (fInTwoFor > 0 && D - D0 == fInTwoFor)
+        if ((fInTwoFor > 0 && D - D0 == fInTwoFor) || D == until)
             return stepDown();
         if (D > D0 && (D - D0) % kStretch == 0) {
             const auto now = TClockNs::now();
@@ -159,11 +169,15 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
             if (PumpAndCheckCancel())
                 return TInTwo::Cancelled;
             backwardDone.WaitFor(D - 1);
+            if (backwardDone.Load() == kDied)
+                return died();
             const auto start = TClockNs::now();
             const bool met = ForwardPass(D, region, split);
             forwardNs += (TClockNs::now() - start).count();
             if (met)
                 return TInTwo::Met;
+            if (region.diedF)
+                return died();
             forwardDone.Publish(D);
         } else {
             if (metBy(D - 1))
@@ -171,8 +185,12 @@ TDiff::TInTwo TDiff::SearchInTwo(int &D, TRegion &region, TSplit &split)
             const auto start = TClockNs::now();
             ForwardPass(D, region, split); // never meets: the backward front tests
             forwardNs += (TClockNs::now() - start).count();
+            if (region.diedF)
+                return died();
             forwardDone.Publish(D);
             backwardDone.WaitFor(D - 1);
+            if (backwardDone.Load() == kDied)
+                return died();
             if (metBy(D - 1))
                 break;
             if (PumpAndCheckCancel())

@@ -23,6 +23,8 @@
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #if defined(__GNUC__) && defined(__x86_64__)
 #define DRAVLIN_WIDE_SEARCH 1
@@ -34,6 +36,11 @@
 #endif
 
 namespace {
+
+// What a skipped front point leaves in its entry: a forward step from it never wins the max
+// against a live neighbour's, a backward one never the min, and neither meets a front.
+constexpr int32_t kNoForward = std::numeric_limits<int32_t>::min() / 2;
+constexpr int32_t kNoBackward = std::numeric_limits<int32_t>::max() / 2;
 
 // The snakes of one pass over the diagonals of a region, in the form the inner loops want:
 // on diagonal k, line y = x + yOff - k of file 2 is a2[x + yOff - k], so one index serves
@@ -425,7 +432,7 @@ bool TDiff::PumpAndCheckCancel()
 }
 
 // Returns false only when cancelled; a false from a nested call is passed up at once.
-bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
+bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2, int edits)
 {
     // Equal head first, then equal tail: the head wins a tie (a a a vs a a drops the last).
     const int n = std::min(x2 - x1, y2 - y1);
@@ -449,66 +456,175 @@ bool TDiff::RecursiveDiff(int x1, int y1, int x2, int y2)
 
     // The head and tail were trimmed, so neither corner starts a snake.
     const int delta = (x2 - x1) - (y2 - y1);
-    diagVecF[0] = x1;
-    diagVecB[delta] = x2;
-    TRegion region{x1,
-                   y1,
-                   x2,
-                   y2,
-                   x2 - x1,
-                   y2 - y1,
-                   delta,
-                   0,
-                   0,
-                   0,
-                   fKeepLines && (x2 - x1) + (y2 - y1) >= fKeepLinesFrom};
-    if (region.keep) { // the pairs the two corners' points stop at
-        lineF1[0] = int32_t(Array1[x1]);
-        lineF2[0] = int32_t(Array2[y1]);
-        lineB1[delta] = int32_t(Array1[x2 - 1]);
-        lineB2[delta] = int32_t(Array2[y2 - 1]);
-    }
-    fLeftWindow.clear();
-    TSplit split{};
-    for (int D = 1; D <= MaxD; ++D) {
-        // Beyond this the overlap test would reach diagonals outside the boxes.
-        Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
-                   "the fronts did not meet in time");
-        // (Not at iteration 1, whose meeting is scripted in one piece below.)
-        if (D == fInTwoFrom && D > 1 && !fInTwoRefused) {
-            switch (SearchInTwo(D, region, split)) {
-            case TInTwo::Cancelled:
+    const bool odd = (delta & 1) != 0;
+    // Where the region is long, points on no shortest script are skipped; should a front
+    // ever lose all its points (a bound too low: not expected), the region is searched
+    // again without skipping. Below a region that skipped, the counts are there and the
+    // edit count is known, so shorter regions skip too (from 1,000 lines: regions of 1,000
+    // to 10,000 lines made three quarters of the steps left on a 100,000-line prose pair
+    // with 30 % changed).
+    const int lines = (x2 - x1) + (y2 - y1);
+    const bool mayPrune =
+        fPruneFrom > 0 &&
+        (lines >= fPruneFrom || (edits >= 0 && fCounts && lines >= std::min(fPruneFrom, 1000)));
+    // A search of unknown length that does not look long at iteration kLookAt (LooksLong)
+    // starts skipping once it has run about D * D >= 32 (N + M) steps, where the counts and
+    // the cheap script (about as much as 16 diagonal steps a line) are likely to pay. With
+    // skipping from iteration 1,024 on whatever the length, a 1,000,000-line pair with 1 %
+    // changed (meeting at iteration 6,036) took 0.16 s instead of 0.12 s, and 108 MB
+    // instead of 85 MB.
+    const int pruneAt = fPruneAt > 0
+                            ? fPruneAt
+                            : std::max(1024, int(std::sqrt(32.0 * ((x2 - x1) + double(y2 - y1)))));
+    for (bool prune = mayPrune;; prune = false) {
+        int inTwoAt = fInTwoFrom;
+        diagVecF[0] = x1;
+        diagVecB[delta] = x2;
+        TRegion region{x1,
+                       y1,
+                       x2,
+                       y2,
+                       x2 - x1,
+                       y2 - y1,
+                       delta,
+                       0,
+                       0,
+                       0,
+                       fKeepLines && (x2 - x1) + (y2 - y1) >= fKeepLinesFrom};
+        region.edits = edits;
+        if (region.keep) { // the pairs the two corners' points stop at
+            lineF1[0] = int32_t(Array1[x1]);
+            lineF2[0] = int32_t(Array2[y1]);
+            lineB1[delta] = int32_t(Array1[x2 - 1]);
+            lineB2[delta] = int32_t(Array2[y2 - 1]);
+        }
+        fLeftWindow.clear();
+        TSplit split{};
+        // Below the first region the edit count is known and the counts are there: skip from
+        // the start. Elsewhere only a search that runs long pays for the counts.
+        if (prune && edits >= 0 && fCounts)
+            StartPruning(1, region);
+        for (int D = 1; D <= MaxD; ++D) {
+            if (prune && !region.prune &&
+                (D == pruneAt || (fPruneAt == 0 && D == kLookAt && LooksLong(D, region))))
+                StartPruning(D, region);
+            // Beyond this the overlap test would reach diagonals outside the boxes.
+            Q_ASSERT_X(2 * D <= region.N + region.M + 1, "TDiff::RecursiveDiff",
+                       "the fronts did not meet in time");
+            // (Not at iteration 1, whose meeting is scripted in one piece below.)
+            if (D == inTwoAt && D > 1 && !fInTwoRefused) {
+                // Two threads pause where the skipping is to start.
+                TInTwo inTwo = TInTwo::NotStarted;
+                // Narrow live stretches make short passes, which two threads spend waiting
+                // for each other (prose, 100,000 lines, 10 % changed: the search 17 ms on
+                // one thread, 16 to 58 ms on two, on a busy machine); looked at again later.
+                const bool narrow = region.prune && LiveWidth(D, region) < fInTwoWidth;
+                if (narrow)
+                    inTwoAt += 1024;
+                for (; !narrow;) {
+                    const int until = prune && !region.prune && pruneAt > D ? pruneAt : 0;
+                    inTwo = SearchInTwo(D, region, split, until);
+                    if (inTwo != TInTwo::Paused)
+                        break;
+                    StartPruning(D, region);
+                }
+                switch (inTwo) {
+                case TInTwo::Cancelled:
+                    return false;
+                case TInTwo::Met:
+                    return RecursiveDiff(x1, y1, split.x, split.y, split.D) &&
+                           RecursiveDiff(split.xe, split.ye, x2, y2, odd ? split.D - 1 : split.D);
+                case TInTwo::Died:
+                    break;
+                case TInTwo::Alone:
+                    fInTwoRefused = true;
+                    break;
+                case TInTwo::NotStarted:
+                case TInTwo::Paused:
+                    break;
+                }
+                if (region.diedF || region.diedB)
+                    break;
+            }
+            if (PumpAndCheckCancel())
                 return false;
-            case TInTwo::Met:
-                return RecursiveDiff(x1, y1, split.x, split.y) &&
-                       RecursiveDiff(split.xe, split.ye, x2, y2);
-            case TInTwo::Alone:
-                fInTwoRefused = true;
-                break;
-            case TInTwo::NotStarted:
-                break;
+            bool found = ForwardPass(D, region, split);
+            if (!found && !region.diedF) {
+                found = BackwardPass(D, region, split);
+                if (found && D == 1) {
+                    AddToScript(x1, y1, x2, y2, TwoEditShape(x1, y1, x2, delta));
+                    return true;
+                }
             }
+            if (found) {
+                Q_ASSERT_X(split.xe <= x2 && split.ye <= y2 && split.x >= x1 && split.y >= y1,
+                           "TDiff::RecursiveDiff", "middle snake outside its region");
+                // A forward meeting (odd delta) leaves D edits before the middle snake and
+                // D - 1 after it; a backward one D and D.
+                return RecursiveDiff(x1, y1, split.x, split.y, split.D) &&
+                       RecursiveDiff(split.xe, split.ye, x2, y2, odd ? split.D - 1 : split.D);
+            }
+            if (region.diedF || region.diedB)
+                break;
         }
-        if (PumpAndCheckCancel())
+        // With MaxD at least the longer text, the fronts always meet before this, unless a
+        // front lost all its points to the skipping.
+        Q_ASSERT_X(region.diedF || region.diedB, "TDiff::RecursiveDiff",
+                   "search ended without a middle snake");
+        if (!region.prune)
             return false;
-        bool found = ForwardPass(D, region, split);
-        if (!found) {
-            found = BackwardPass(D, region, split);
-            if (found && D == 1) {
-                AddToScript(x1, y1, x2, y2, TwoEditShape(x1, y1, x2, delta));
-                return true;
-            }
-        }
-        if (found) {
-            Q_ASSERT_X(split.xe <= x2 && split.ye <= y2 && split.x >= x1 && split.y >= y1,
-                       "TDiff::RecursiveDiff", "middle snake outside its region");
-            return RecursiveDiff(x1, y1, split.x, split.y) &&
-                   RecursiveDiff(split.xe, split.ye, x2, y2);
-        }
     }
-    // With MaxD at least the longer text, the fronts always meet before this.
-    Q_ASSERT_X(false, "TDiff::RecursiveDiff", "search ended without a middle snake");
-    return false;
+}
+
+// The live diagonals of both fronts as of iteration D - 1.
+int TDiff::LiveWidth(int D, const TRegion &region) const
+{
+    const int *f = region.liveF[(D - 1) & 1], *b = region.liveB[(D - 1) & 1];
+    return (f[1] - f[0]) / 2 + (b[1] - b[0]) / 2 + 2;
+}
+
+// Whether the region's shortest script looks long enough for the skipping to pay, from how
+// far its fronts got in D - 1 iterations each: together they covered P of the N + M lines
+// (moves right, down and both along snakes), which on texts changed evenly throughout puts
+// the script at about E = 2 (D - 1) (N + M) / P edits. The counts and the cheap script cost
+// about as much as 16 steps a line, and skipping saves about half of the E * E / 4 steps
+// left, so it pays by far where E is at least 16 sqrt(N + M): 22,600 edits for two texts of
+// 1,000,000 lines (1 % changed there makes about 12,000).
+bool TDiff::LooksLong(int D, const TRegion &region) const
+{
+    const int d = D - 1, N = region.N, M = region.M, delta = region.delta;
+    int64_t forward = 0, backward = 0;
+    for (int k = std::max(-d, d - 2 * M); k <= std::min(d, 2 * N - d); k += 2)
+        forward = std::max<int64_t>(forward, 2 * int64_t(diagVecF[k] - region.x1) - k);
+    for (int k = std::max(delta - d, d - N - M); k <= std::min(delta + d, N + M - d); k += 2)
+        backward =
+            std::max<int64_t>(backward, int64_t(N) + M - 2 * int64_t(diagVecB[k] - region.x1) + k);
+    const int64_t lines = int64_t(N) + M;
+    const int64_t covered = std::clamp<int64_t>(forward + backward, 1, lines);
+    const double edits = 2.0 * d * double(lines) / double(covered);
+    return edits * edits >= 256.0 * double(lines);
+}
+
+// From iteration D on, the region skips front points on no shortest script. Until now
+// every diagonal of each front's box was computed, so those boxes are the live stretches.
+void TDiff::StartPruning(int D, TRegion &region)
+{
+    if (!fCounts)
+        BuildMatchCounts(fLines1, fLines2);
+    region.prune = true;
+    region.bound =
+        region.edits >= 0 ? region.edits : ScriptBound(region.x1, region.y1, region.x2, region.y2);
+    for (int g = 0; g < TMatchCounts::GROUPS; ++g) {
+        region.start1[g] = fCounts->Count(0, g, region.x1);
+        region.start2[g] = fCounts->Count(1, g, region.y1);
+        region.end1[g] = fCounts->Count(0, g, region.x2);
+        region.end2[g] = fCounts->Count(1, g, region.y2);
+    }
+    const int d = D - 1, N = region.N, M = region.M, delta = region.delta;
+    region.liveF[d & 1][0] = std::max(-d, d - 2 * M);
+    region.liveF[d & 1][1] = std::min(d, 2 * N - d);
+    region.liveB[d & 1][0] = std::max(delta - d, d - N - M);
+    region.liveB[d & 1][1] = std::min(delta + d, N + M - d);
 }
 
 // One forward step. The full front spans k = -D, -D+2 .. D; its box is lo .. hi. Below the
@@ -524,22 +640,33 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
     const int N = region.N, M = region.M, delta = region.delta;
     const bool odd = (delta & 1) != 0;
 
+    // Skipping, the pass runs over the live stretch of iteration D - 1 and one diagonal
+    // beside it on either side (each then has a live neighbour), and tests only where the
+    // other front is live too.
+    const int *live = region.liveF[(D - 1) & 1];
+    const int *other = region.liveB[(D - 1) & 1];
     // The right edge (r = N) reached diagonal N - d in iteration N + d.
-    if (D > N) {
+    if (D > N && (!region.prune || (N - (D - N - 1) >= live[0] && N - (D - N - 1) <= live[1]))) {
         const int d = D - N - 1;
         const int h = vf[N - d] - d;
         region.rightBest = region.rightCount == 0 ? h : std::max(region.rightBest, h);
         ++region.rightCount;
     }
-    const int lo = std::max(-D, D - 2 * M);
-    const int hi = std::min(D, 2 * N - D);
+    const int boxLo = std::max(-D, D - 2 * M);
+    const int boxHi = std::min(D, 2 * N - D);
+    const int lo = region.prune ? std::max(boxLo, live[0] - 1) : boxLo;
+    const int hi = region.prune ? std::min(boxHi, live[1] + 1) : boxHi;
     const TDiagonals g{Array1,      Array2,      x1,   x2,      y1 - x1, M,
                        fWideSearch, region.keep, fAt2, &lineF1, &lineF2};
     int furthest = fForwardX;
     // The overlap can hold only for odd delta and delta - D < k < delta + D; these bounds
     // have the parity of the front's diagonals.
-    const int testLo = odd ? std::max(lo, delta - D + 1) : hi + 2;
-    const int testHi = odd ? std::min(hi, delta + D - 1) : hi;
+    int testLo = odd ? std::max(lo, delta - D + 1) : hi + 2;
+    int testHi = odd ? std::min(hi, delta + D - 1) : hi;
+    if (odd && region.prune) {
+        testLo = std::max(testLo, other[0]);
+        testHi = std::min(testHi, other[1]);
+    }
     auto testable = [&](int k) { return k >= testLo && k <= testHi; };
     // The front's two ends have one neighbour each (down from k + 1 at k = -D, right from
     // k - 1 at k = D); the diagonals between run in three stretches, before, inside and
@@ -573,6 +700,29 @@ bool TDiff::ForwardPass(int D, TRegion &region, TSplit &split)
         }
         split.x = x;
         split.y = y;
+        split.D = D;
+    } else if (region.prune) {
+        // Only the stretch's ends are cut: a point inside it that could be skipped still
+        // gives a front the plain search's values wherever they lie on a shortest script.
+        auto skip = [&](int k) {
+            const int x = vf[k];
+            return D + LeastToEnd(region, x, x + g.yOff - k) > region.bound;
+        };
+        int a = lo, b = hi;
+        while (a <= b && skip(a))
+            vf[a] = kNoForward, a += 2;
+        while (b > a && skip(b))
+            vf[b] = kNoForward, b -= 2;
+        if (a > b) {
+            region.diedF = true;
+            return false;
+        }
+        if (a - 2 >= boxLo)
+            vf[a - 2] = kNoForward;
+        if (b + 2 <= boxHi)
+            vf[b + 2] = kNoForward;
+        region.liveF[D & 1][0] = a;
+        region.liveF[D & 1][1] = b;
     }
     if (!found && region.rightCount > 0)
         furthest = std::max(furthest, region.rightBest + (D - N));
@@ -597,8 +747,10 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
     // Below the box, diagonal delta - D + 2d carries the value the left edge (r = N) left
     // on diagonal d - M in iteration N + d, less the D - N - d left moves made since. The
     // window holds the indices d by increasing key; the clip cuts off the smallest d.
+    const int *live = region.liveB[(D - 1) & 1];
+    const int *other = region.liveF[D & 1];
     auto leftKey = [&vb, M](int d) { return vb[d - M] + d; };
-    if (D > N) {
+    if (D > N && (!region.prune || (D - N - 1 - M >= live[0] && D - N - 1 - M <= live[1]))) {
         const int d = D - N - 1;
         const int key = leftKey(d);
         while (fLeftWindow.size() > region.leftHead && leftKey(fLeftWindow.back()) >= key)
@@ -615,14 +767,20 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
     if (region.leftHead < fLeftWindow.size())
         least = std::min(least, leftKey(fLeftWindow[region.leftHead]) - (D - N));
 
-    const int lo = std::max(delta - D, D - N - M);
-    const int hi = std::min(delta + D, N + M - D);
+    const int boxLo = std::max(delta - D, D - N - M);
+    const int boxHi = std::min(delta + D, N + M - D);
+    const int lo = region.prune ? std::max(boxLo, live[0] - 1) : boxLo;
+    const int hi = region.prune ? std::min(boxHi, live[1] + 1) : boxHi;
     const TDiagonals g{Array1,      Array2,      x1,   x2,      y1 - x1, M,
                        fWideSearch, region.keep, fAt2, &lineB1, &lineB2};
     // The overlap can hold only for even delta and -D <= k <= D.
     const bool even = (delta & 1) == 0;
-    const int testLo = even ? std::max(lo, -D) : hi + 2;
-    const int testHi = even ? std::min(hi, D) : hi;
+    int testLo = even ? std::max(lo, -D) : hi + 2;
+    int testHi = even ? std::min(hi, D) : hi;
+    if (even && region.prune) {
+        testLo = std::max(testLo, other[0]);
+        testHi = std::min(testHi, other[1]);
+    }
     auto testable = [&](int k) { return k >= testLo && k <= testHi; };
     // The ends have one neighbour each (left from k + 1 at k = delta - D, up from k - 1
     // at k = delta + D); the diagonals between run in three stretches as forward.
@@ -655,6 +813,28 @@ bool TDiff::BackwardPass(int D, TRegion &region, TSplit &split)
         }
         split.xe = x;
         split.ye = y;
+        split.D = D;
+    } else if (region.prune) {
+        auto skip = [&](int k) {
+            const int x = vb[k];
+            return D + LeastFromStart(region, x, x + g.yOff - k) > region.bound;
+        };
+        int a = lo, b = hi;
+        while (a <= b && skip(a))
+            vb[a] = kNoBackward, a += 2;
+        while (b > a && skip(b))
+            vb[b] = kNoBackward, b -= 2;
+        if (a > b) {
+            region.diedB = true;
+            fBackwardX.store(least, std::memory_order_relaxed);
+            return false;
+        }
+        if (a - 2 >= boxLo)
+            vb[a - 2] = kNoBackward;
+        if (b + 2 <= boxHi)
+            vb[b + 2] = kNoBackward;
+        region.liveB[D & 1][0] = a;
+        region.liveB[D & 1][1] = b;
     }
     fBackwardX.store(least, std::memory_order_relaxed);
     return found;

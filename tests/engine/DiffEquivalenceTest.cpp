@@ -409,3 +409,126 @@ TEST(SearchEquivalence, ScriptedDirectlyStillPumpsAsTheSearch)
         EXPECT_EQ(direct.ChangeCount(), 0);
     }
 }
+
+namespace {
+
+// Texts where many lines have no equal on the other side, as heavily edited ones have.
+// Prose-like: next to every line unique, a blank one between paragraphs. Code-like: a
+// third of the lines from a handful that recur (braces, blank lines), the rest unique.
+// Runs of fresh lines replace, join or leave the text, spread over it or in a few
+// stretches.
+struct THeavyEdits {
+    std::mt19937 rng;
+    uint32_t fresh = 1000;
+
+    uint32_t Line(bool code)
+    {
+        if (code ? rng() % 3 == 0 : rng() % 6 == 0)
+            return code ? uint32_t(rng() % 6) : 0;
+        return fresh++;
+    }
+    std::vector<uint32_t> Text(int n, bool code)
+    {
+        std::vector<uint32_t> t(static_cast<std::size_t>(n));
+        for (auto &line : t)
+            line = Line(code);
+        return t;
+    }
+    std::vector<uint32_t> Edit(std::vector<uint32_t> t, int percent, int longest, bool code,
+                               bool clustered)
+    {
+        const std::size_t n = t.size();
+        std::size_t changed = 0;
+        const std::size_t target = n * std::size_t(percent) / 100;
+        std::size_t stretch = rng() % (n + 1);
+        while (changed < target) {
+            std::size_t at = rng() % (t.size() + 1);
+            if (clustered) {
+                if (rng() % 8 == 0)
+                    stretch = rng() % (t.size() + 1);
+                at = std::min(t.size(), stretch + rng() % 200);
+            }
+            const std::size_t run = 1 + rng() % std::size_t(longest);
+            switch (rng() % 3) {
+            case 0:
+                for (std::size_t i = at; i < std::min(t.size(), at + run); ++i)
+                    t[i] = Line(code);
+                break;
+            case 1:
+                for (std::size_t i = 0; i < run; ++i)
+                    t.insert(t.begin() + std::ptrdiff_t(at), Line(code));
+                break;
+            default:
+                t.erase(t.begin() + std::ptrdiff_t(at),
+                        t.begin() + std::ptrdiff_t(std::min(t.size(), at + run)));
+                break;
+            }
+            changed += run;
+        }
+        return t;
+    }
+};
+
+} // namespace
+
+// A long search skips the front points that lie on no shortest script: the script must
+// be the plain search's, ties included, with as many iterations, for every shape, whether
+// the skipping starts at once or part way into the first region, on sixteen diagonals at a
+// time or one, with the lines kept or not, on one thread or two.
+TEST(SearchEquivalence, SkippingPointsOnNoShortestScriptKeepsTheScript)
+{
+    THeavyEdits gen{std::mt19937(8080)};
+    TDiff plain;
+    plain.setUnrelatedShortcut(false);
+    plain.setPruneFrom(0);
+    int plainPumps = 0;
+    plain.setPumpHook([&] { ++plainPumps; });
+    struct TForm {
+        bool wide, keep, two;
+    };
+    const TForm forms[] = {{true, false, false},
+                           {false, false, false},
+                           {true, true, false},
+                           {true, false, true},
+                           {false, false, true}};
+    for (int round = 0; round < 160; ++round) {
+        const bool code = round % 2 == 0, clustered = round % 4 >= 2;
+        const int n = 200 + int(gen.rng() % 2800);
+        const int percent = round % 3 == 0 ? 30 : 10;
+        const int longest = round % 5 < 3 ? 5 : 60;
+        const auto a = gen.Text(n, code);
+        const auto b = gen.Edit(a, percent, longest, code, clustered);
+        plainPumps = 0;
+        const auto expected = RunDiff(plain, a, b);
+        const TForm form = forms[std::size_t(round) % std::size(forms)];
+        TDiff skipping;
+        skipping.setUnrelatedShortcut(false);
+        skipping.setWideSearch(form.wide);
+        if (form.keep)
+            skipping.setKeepLinesFrom(0);
+        skipping.setTwoThreadsFrom(form.two ? 2 + round % 7 : 0, 0);
+        skipping.setPruneFrom(1 + round % 40);
+        skipping.setPruneAt(1 + int(gen.rng() % 64));
+        int pumps = 0;
+        skipping.setPumpHook([&] { ++pumps; });
+        ASSERT_EQ(RunDiff(skipping, a, b), expected)
+            << "round " << round << ", " << Show(a) << "/ " << Show(b);
+        ASSERT_EQ(pumps, plainPumps) << "round " << round;
+    }
+    // Lines mostly without an equal, or all with one (the counts bound nothing), and
+    // lopsided texts.
+    for (int round = 0; round < 40; ++round) {
+        const int n1 = 1 + int(gen.rng() % 1500), n2 = 1 + int(gen.rng() % 1500);
+        const int letters = round % 2 ? 3 : 2000;
+        auto a = Random(gen.rng, n1, letters),
+             b = Random(gen.rng, round % 3 ? n2 : n1 / 8 + 1, letters);
+        if (round % 4 == 1)
+            b = Edited(gen.rng, a, 1 + n1 / 20, letters);
+        const auto expected = RunDiff(plain, a, b);
+        TDiff skipping;
+        skipping.setUnrelatedShortcut(false);
+        skipping.setPruneFrom(1);
+        skipping.setPruneAt(1 + round % 9);
+        ASSERT_EQ(RunDiff(skipping, a, b), expected) << "round " << round;
+    }
+}
