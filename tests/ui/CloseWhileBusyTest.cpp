@@ -119,8 +119,9 @@ TEST_F(CloseWhileBusyTest, EveryCloseDuringAComparisonIsCarriedOut)
             EXPECT_FALSE(form->isVisible());
             EXPECT_FALSE(form->Comparing());
             EXPECT_FALSE(form->Working());
-            if (s.stage != TStage::LayingOut)
+            if (s.stage != TStage::LayingOut) {
                 EXPECT_FALSE(form->FilesCompared()); // the comparison stopped
+            }
             EXPECT_TRUE(registry->valueNames(csLxDravlinKey).contains("Width"));
             EXPECT_TRUE(dialogs.boxes.empty());
         }
