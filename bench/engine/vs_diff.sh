@@ -17,20 +17,7 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# "wall cpu" seconds of one run of the given command, its output discarded.
-measure() {
-    local TIMEFORMAT='%R %U %S' t
-    # diff exits 1 when the files differ; anything above that is a failure.
-    t=$( { time "$@" >/dev/null 2>&1 || [ $? -eq 1 ]; } 2>&1 )
-    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$t"
-}
-
-# Median of column $1 of the lines on stdin.
-median() {
-    awk -v c="$1" '{ print $c }' | sort -n |
-        awk '{ v[NR] = $1 }
-             END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+. "$(dirname "$0")/timing.sh"
 
 printf '%-18s %10s %10s %7s %10s %10s %7s\n' pair "wall ours" "wall diff" ratio \
     "cpu ours" "cpu diff" ratio
@@ -39,11 +26,11 @@ for c in "${CASES[@]}"; do
     change=${c#*:}
     a="$WORK/a.txt" b="$WORK/b.txt"
     "$BIN/bench_engine_gen" "$lines" "$change" "$a" "$b"
-    measure "$BIN/dravlin-script" "$a" "$b" >/dev/null # warm the page cache
+    measure_wall_cpu "$BIN/dravlin-script" "$a" "$b" >/dev/null # warm the page cache
     : >"$WORK/ours" && : >"$WORK/diff"
     for ((i = 0; i < RUNS; i++)); do
-        measure "$BIN/dravlin-script" "$a" "$b" >>"$WORK/ours"
-        measure diff --minimal "$a" "$b" >>"$WORK/diff"
+        measure_wall_cpu "$BIN/dravlin-script" "$a" "$b" >>"$WORK/ours"
+        measure_wall_cpu diff --minimal "$a" "$b" >>"$WORK/diff"
     done
     awk -v p="$c" -v ow="$(median 1 <"$WORK/ours")" -v dw="$(median 1 <"$WORK/diff")" \
         -v oc="$(median 2 <"$WORK/ours")" -v dc="$(median 2 <"$WORK/diff")" \

@@ -22,20 +22,7 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 
-# "wall cpu" seconds of one run of the given command, its output discarded.
-measure() {
-    local TIMEFORMAT='%R %U %S' t
-    # Both exit 1 when the files differ; anything above that is a failure.
-    t=$( { time "$@" >/dev/null 2>&1 || [ $? -eq 1 ]; } 2>&1 )
-    awk '{ printf "%s %.3f\n", $1, $2 + $3 }' <<<"$t"
-}
-
-# Median of column $1 of the lines on stdin.
-median() {
-    awk -v c="$1" '{ print $c }' | sort -g |
-        awk '{ v[NR] = $1 }
-             END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+. "$(dirname "$0")/timing.sh"
 
 printf '%-30s %9s %9s %7s %9s %9s %7s\n' pair "wall ours" "wall git" ratio \
     "cpu ours" "cpu git" ratio
@@ -43,11 +30,11 @@ for c in "${CASES[@]}"; do
     IFS=: read -r lines change shape <<<"$c"
     a="$WORK/a.txt" b="$WORK/b.txt"
     "$BIN/bench_engine_gen" "$lines" "$change" "$a" "$b" 1 "${shape:-code}"
-    measure "$BIN/dravlin-script" "$a" "$b" >/dev/null # warm the page cache
+    measure_wall_cpu "$BIN/dravlin-script" "$a" "$b" >/dev/null # warm the page cache
     : >"$WORK/runs"
     for ((i = 0; i < RUNS; i++)); do
-        read -r ow oc < <(measure "$BIN/dravlin-script" "$a" "$b")
-        read -r gw gc < <(measure git diff --no-index --minimal "$a" "$b")
+        read -r ow oc < <(measure_wall_cpu "$BIN/dravlin-script" "$a" "$b")
+        read -r gw gc < <(measure_wall_cpu git diff --no-index --minimal "$a" "$b")
         awk -v ow="$ow" -v oc="$oc" -v gw="$gw" -v gc="$gc" 'BEGIN {
             printf "%s %s %s %s %.4f %.4f\n", ow, gw, oc, gc,
                    ow / (gw > 0 ? gw : 0.001), oc / (gc > 0 ? gc : 0.001) }' >>"$WORK/runs"

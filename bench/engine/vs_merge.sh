@@ -27,11 +27,7 @@ measure() {
     tail -n 1 "$WORK/t" | awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }'
 }
 
-median() {
-    awk -v c="$1" '{ print $c }' | sort -n |
-        awk '{ v[NR] = $1 }
-             END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+. "$(dirname "$0")/timing.sh"
 
 printf '%-14s %-6s %8s %8s %9s\n' triple tool wall cpu "peak MB"
 for c in "${CASES[@]}"; do

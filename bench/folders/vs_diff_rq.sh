@@ -12,6 +12,7 @@
 set -euo pipefail
 
 BIN=$(cd "${1:-build/bin}" && pwd)
+BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
 RUNS=${2:-5}
 KIND=${3:-generated}
 shift $(( $# < 3 ? $# : 3 ))
@@ -41,9 +42,7 @@ measure() {
     echo "$end - $start" | bc
 }
 
-median() {
-    sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
-}
+. "$BENCH_DIR/../engine/timing.sh"
 
 set +e
 diff -rq 1 2 >diff.out 2>diff.err; diff_status=$?
