@@ -43,10 +43,9 @@ void THeldKeys::TypeHeld()
             Target = fWindow.focusWidget() ? fWindow.focusWidget() : &fWindow;
         QKeyEvent Key(QEvent::Type(Held.Type), Held.Key, Held.Modifiers, Held.Text);
         // A key that starts work again keeps what follows; the key itself goes through.
-        QEvent *const Outer = fTyping;
-        fTyping = &Key;
+        ++fTyping;
         QCoreApplication::sendEvent(Target, &Key);
-        fTyping = Outer;
+        --fTyping;
     }
 }
 
@@ -67,7 +66,7 @@ bool THeldKeys::eventFilter(QObject *Watched, QEvent *Event)
     const QEvent::Type Type = Event->type();
     // A kept key being typed goes through, with the shortcut override the application makes
     // of it; a person's keys meanwhile are spontaneous.
-    if (fTyping && !Event->spontaneous())
+    if (fTyping > 0 && !Event->spontaneous())
         return false;
     if (Type != QEvent::ShortcutOverride && Type != QEvent::KeyPress && Type != QEvent::KeyRelease)
         return false;

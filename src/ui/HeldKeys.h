@@ -8,7 +8,6 @@
 #include <QString>
 #include <deque>
 
-class QEvent;
 class QWidget;
 
 class THeldKeys : public QObject
@@ -43,7 +42,7 @@ private:
     int fDepth = 0;
     bool fWatching = false;
     bool fLater = false;
-    QEvent *fTyping = nullptr; // the kept key being typed now
+    int fTyping = 0; // kept keys being typed now, nested ones included
     std::deque<THeldKey> fHeld;
 };
 

@@ -271,8 +271,7 @@ void TLxZurediViveForm::SyncHorzExtent()
                            BaseShown() ? DiffControlBase->NeededExtent() : 0,
                            DiffControlBasePane->isHidden() ? 0
                                                            : DiffControlBasePane->NeededExtent()});
-    for (TDiffControl *view :
-         {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase, DiffControlBasePane})
+    for (TDiffControl *view : TextViews())
         view->SetSharedExtent(extent);
 }
 

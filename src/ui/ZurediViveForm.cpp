@@ -110,8 +110,7 @@ TLxZurediViveForm::~TLxZurediViveForm()
     DiffControl1->SetLineChanges(nullptr, 0);
     DiffControl2->SetLineChanges(nullptr, 0);
     // The merge's rows go with the document, before the views that show them.
-    for (TDiffControl *view :
-         {DiffControlMerge, DiffControl1, DiffControl2, DiffControlBase, DiffControlBasePane})
+    for (TDiffControl *view : TextViews())
         view->ShowRows(nullptr);
     Diff.reset();
     FDefaultsMap.reset();
@@ -252,8 +251,7 @@ void TLxZurediViveForm::CreateViews()
     DiffControlBasePane->SetColor(PaneGrey(palette()));
     DiffControlBasePane->hide();
     // A conflict resolved by a hand edit or by BASE's version: no line colour says so.
-    for (TDiffControl *view : {DiffControl1, DiffControl2, DiffControlMerge, DiffControlBase,
-                               DiffControlBasePane}) {
+    for (TDiffControl *view : TextViews()) {
         view->SetColor(csThreeWayTookBase, QColor(0xDC, 0xDC, 0xE8));
         view->SetColor(csThreeWayEdited, QColor(0xFF, 0xF2, 0xB0));
     }

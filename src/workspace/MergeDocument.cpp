@@ -352,28 +352,24 @@ bool TMergeDocument::TakeBoth(int Start, int Length, bool LocalFirst)
 
 const TMergeStep *TMergeDocument::Undo()
 {
-    const TMergeStep *step = fHistory.Undo(fRows, Others());
-    if (!step)
-        return nullptr;
-    if (const auto moved = fMovedBlocks.find(step->Id); moved != fMovedBlocks.end()) {
-        std::tie(fBlocks, fConflicts) = moved->second.first;
-        ++fLayout;
-    }
-    fSaveState.Changed(fHistory.State());
-    return step;
+    return Moved(fHistory.Undo(fRows, Others()), true);
 }
 
 const TMergeStep *TMergeDocument::Redo()
 {
-    const TMergeStep *step = fHistory.Redo(fRows, Others());
-    if (!step)
+    return Moved(fHistory.Redo(fRows, Others()), false);
+}
+
+const TMergeStep *TMergeDocument::Moved(const TMergeStep *Step, bool Undone)
+{
+    if (!Step)
         return nullptr;
-    if (const auto moved = fMovedBlocks.find(step->Id); moved != fMovedBlocks.end()) {
-        std::tie(fBlocks, fConflicts) = moved->second.second;
+    if (const auto moved = fMovedBlocks.find(Step->Id); moved != fMovedBlocks.end()) {
+        std::tie(fBlocks, fConflicts) = Undone ? moved->second.first : moved->second.second;
         ++fLayout;
     }
     fSaveState.Changed(fHistory.State());
-    return step;
+    return Step;
 }
 
 std::vector<bool> TMergeDocument::Resolved() const

@@ -143,6 +143,9 @@ private:
     // Runs Change on the rows Start .. Start+Length-1 as one step of the history; the
     // conflicts it touches get the colour Resolved (a csThreeWayTook* or csThreeWayEdited).
     void Step(int Start, int Length, int Resolved, const std::function<void()> &Change);
+    // After Step was undone or redone (null: nothing was): the blocks as they stood then,
+    // and the save state.
+    const TMergeStep *Moved(const TMergeStep *Step, bool Undone);
 
     // The lists that stand row for row with the merged rows.
     std::vector<TDiffLines *> Others();

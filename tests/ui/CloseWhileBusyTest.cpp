@@ -13,26 +13,6 @@
 
 #include <utility>
 
-namespace
-{
-
-// Texts that keep the engine searching, and pumping, for a while: one line in common (the
-// last), as texts with none are scripted without a search.
-void SearchedPair(QString &a, QString &b)
-{
-    QStringList la, lb;
-    for (int i = 0; i < 3999; ++i) {
-        la << QString("a%1").arg(i);
-        lb << QString("b%1").arg(i);
-    }
-    la << "end";
-    lb << "end";
-    a = la.join('\n');
-    b = lb.join('\n');
-}
-
-} // namespace
-
 class CloseWhileBusyTest : public WindowTest
 {
 protected:

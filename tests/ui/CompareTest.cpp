@@ -338,30 +338,10 @@ TEST_F(WindowTest, NextAndPreviousDifferenceFollowTheActiveView)
     }
 }
 
-namespace {
-
-// A pair of texts big enough that the engine runs many iterations.
-void BigPair(QString &a, QString &b)
-{
-    // One line in common (the last): texts with none are scripted without a search, and
-    // these must keep the engine searching, and pumping, for a while.
-    QStringList la, lb;
-    for (int i = 0; i < 3999; ++i) {
-        la << QString("a%1").arg(i);
-        lb << QString("b%1").arg(i);
-    }
-    la << "end";
-    lb << "end";
-    a = la.join('\n');
-    b = lb.join('\n');
-}
-
-} // namespace
-
 TEST_F(WindowTest, AbortMidRunKeepsTheLastProgressText)
 {
     QString a, b;
-    BigPair(a, b);
+    SearchedPair(a, b);
     Paste(1, a);
     Paste(2, b);
     int pumps = 0;
@@ -388,7 +368,7 @@ TEST_F(WindowTest, AbortMidRunKeepsTheLastProgressText)
 TEST_F(WindowTest, DropAndPasteWaitForTheRunningComparison)
 {
     QString a, b;
-    BigPair(a, b);
+    SearchedPair(a, b);
     Paste(1, a);
     Paste(2, b);
     const QString other = WriteFile("other.txt", "other\n");
@@ -412,7 +392,7 @@ TEST_F(WindowTest, DropAndPasteWaitForTheRunningComparison)
 TEST_F(WindowTest, ClosingDuringARunClosesWhenItReturns)
 {
     QString a, b;
-    BigPair(a, b);
+    SearchedPair(a, b);
     Paste(1, a);
     Paste(2, b);
     int pumps = 0;

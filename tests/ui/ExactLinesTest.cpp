@@ -42,8 +42,9 @@ TEST_F(WindowTest, LinesThatShareAFingerprintShowAsModified)
         SCOPED_TRACE(c.name);
         Open(1, WriteFile("one.txt", c.one));
         Open(2, WriteFile("two.txt", c.two));
-        if (A().actIgnoreCase->isChecked() != c.ignoreCase)
+        if (A().actIgnoreCase->isChecked() != c.ignoreCase) {
             ASSERT_TRUE(Run(A().actIgnoreCase));
+        }
         ASSERT_TRUE(Run(A().actCompare));
         EXPECT_EQ(Status(), c.status);
         EXPECT_EQ(Rows(1), c.rows1);

@@ -20,6 +20,21 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// Texts that keep the engine searching, and pumping, for a while: one line in common (the
+// last), as texts with none are scripted without a search.
+inline void SearchedPair(QString &a, QString &b)
+{
+    QStringList la, lb;
+    for (int i = 0; i < 3999; ++i) {
+        la << QString("a%1").arg(i);
+        lb << QString("b%1").arg(i);
+    }
+    la << "end";
+    lb << "end";
+    a = la.join('\n');
+    b = lb.join('\n');
+}
+
 class WindowTest : public ::testing::Test
 {
 protected:
